@@ -1,0 +1,93 @@
+#include <cmath>
+#include <cstdio>
+
+#include "Audio.h"
+#include "Mixer.h"
+
+namespace sp {
+
+namespace {
+
+// Plays nothing: time passes only through update(), so voices end after their clip's length of
+// game time exactly as they would on a sound card.
+class NullAudioDevice final : public AudioDevice {
+public:
+    explicit NullAudioDevice(int sampleRate) : AudioDevice(sampleRate) {}
+    void update(float dt) override { advanceSeconds(dt); }
+    bool isNull() const override { return true; }
+};
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> AudioDevice::openNull(int sampleRate) {
+    return std::make_unique<NullAudioDevice>(sampleRate > 0 ? sampleRate : kDefaultSampleRate);
+}
+
+AudioDevice::AudioDevice(int sampleRate) : sampleRate_(sampleRate), mixer_(std::make_unique<Mixer>()) {
+    clips_.push_back(std::make_unique<MixerClip>());  // kSilentClip: no frames, never plays
+}
+
+AudioDevice::~AudioDevice() = default;
+
+void AudioDevice::reportError(const std::string& text) const {
+    if (errorSink_) {
+        errorSink_(text);
+    } else {
+        std::fprintf(stderr, "[error] %s\n", text.c_str());
+    }
+}
+
+ClipId AudioDevice::loadClip(const std::string& wavPath) {
+    if (auto it = clipsByPath_.find(wavPath); it != clipsByPath_.end()) return it->second;
+    PcmSound sound;
+    std::string why;
+    ClipId id = kSilentClip;
+    if (readWavFile(wavPath, sound, why)) {
+        id = addClip(sound, wavPath);
+    } else {
+        reportError("audio: " + wavPath + ": " + why + "; it will play as silence");
+    }
+    clipsByPath_[wavPath] = id;  // failures too, so a broken file is reported once
+    return id;
+}
+
+ClipId AudioDevice::addClip(const PcmSound& sound, const std::string& name) {
+    MixerClip clip = toMixerClip(sound, sampleRate_);
+    if (clip.frames() == 0) {
+        reportError("audio: " + name + ": no samples; it will play as silence");
+        return kSilentClip;
+    }
+    clips_.push_back(std::make_unique<MixerClip>(std::move(clip)));
+    return ClipId(clips_.size() - 1);
+}
+
+float AudioDevice::clipSeconds(ClipId clip) const {
+    if (clip >= clips_.size()) return 0;
+    return float(clips_[clip]->frames()) / float(sampleRate_);
+}
+
+VoiceId AudioDevice::play(ClipId clip, float volume, bool loop) {
+    if (clip >= clips_.size()) return kNoVoice;
+    return mixer_->start(clips_[clip].get(), volume, loop);
+}
+
+void AudioDevice::stop(VoiceId voice) { mixer_->stop(voice); }
+bool AudioDevice::isPlaying(VoiceId voice) const { return mixer_->isPlaying(voice); }
+void AudioDevice::setVolume(VoiceId voice, float volume) { mixer_->setVolume(voice, volume); }
+void AudioDevice::stopAll() { mixer_->stopAll(); }
+void AudioDevice::setMasterVolume(float volume) { mixer_->setMasterVolume(volume); }
+int AudioDevice::playingCount() const { return mixer_->playingCount(); }
+
+void AudioDevice::render(float* stereoOut, int frames) {
+    if (stereoOut && frames > 0) mixer_->mix(stereoOut, frames);
+}
+
+void AudioDevice::advanceSeconds(float seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) return;
+    pendingFrames_ += double(seconds) * double(sampleRate_);
+    double whole = std::floor(pendingFrames_);
+    pendingFrames_ -= whole;
+    mixer_->advance(int64_t(whole));
+}
+
+}  // namespace sp

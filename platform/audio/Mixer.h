@@ -1,0 +1,79 @@
+// The voice list and the mixing loop behind AudioDevice (internal to sp_audio).
+//
+// Does: keep a fixed pool of voices, each reading one clip at a volume, and sum them into a
+// stereo float block with a soft limiter above 0.9 so the sum never leaves -1..1. Volume changes
+// ramp over kRampFrames; a stopped voice fades out over kRampFrames before its slot is free.
+// Does not: own the clips (AudioDevice keeps them alive longer than any voice), resample.
+//
+//   Mixer m;
+//   VoiceId v = m.start(&clip, 0.5f, true);
+//   m.mix(block, 512);          // on the sound card's thread
+//   m.stop(v);
+//
+// Errors: stale or unknown ids are ignored; when every slot is busy, start() takes the oldest
+// one-shot voice, or returns kNoVoice if all of them loop.
+// Threads: one mutex guards the voices; mix() holds it for one block, the rest briefly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace sp {
+
+using VoiceId = uint32_t;
+
+// A clip in the mixer's format: stereo float frames at the mixer's rate.
+struct MixerClip {
+    std::vector<float> stereo;  // left, right, left, right...
+    int64_t frames() const { return int64_t(stereo.size() / 2); }
+};
+
+struct PcmSound;
+// Converts a decoded sound to the mixer's format: mono is copied to both sides, and a different
+// rate is resampled by cubic interpolation (fine for the upsampling and small ratios clips need).
+MixerClip toMixerClip(const PcmSound& sound, int mixerRate);
+
+class Mixer {
+public:
+    static constexpr int kMaxVoices = 48;
+    static constexpr int kRampFrames = 256;  // ~6 ms at 44.1 kHz: short enough to feel instant
+
+    VoiceId start(const MixerClip* clip, float volume, bool loop);
+    void stop(VoiceId id);
+    bool isPlaying(VoiceId id) const;
+    void setVolume(VoiceId id, float volume);
+    void stopAll();
+    void setMasterVolume(float volume);
+    int playingCount() const;
+
+    void mix(float* stereoOut, int frames);
+    // Moves every voice on by `frames` without sound: stopping voices end at once.
+    void advance(int64_t frames);
+
+private:
+    enum class State { Free, Playing, Stopping };
+    struct Voice {
+        const MixerClip* clip = nullptr;
+        int64_t position = 0;
+        float gain = 0;        // the gain applied now, ramping towards target
+        float target = 0;
+        bool loop = false;
+        State state = State::Free;
+        uint32_t generation = 0;
+        uint64_t startedOrder = 0;
+    };
+
+    Voice* find(VoiceId id);
+    const Voice* find(VoiceId id) const;
+    int pickSlot() const;
+    void mixVoice(Voice& v, float* out, int frames);
+
+    mutable std::mutex mutex_;
+    std::array<Voice, kMaxVoices> voices_{};
+    uint64_t nextOrder_ = 1;
+    float master_ = 1, masterTarget_ = 1;
+};
+
+}  // namespace sp

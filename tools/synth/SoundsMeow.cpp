@@ -1,0 +1,103 @@
+// Kitten meows by additive formant synthesis: a bright harmonic voice whose pitch glides, with
+// each harmonic weighted by three mouth resonances (formants) that move from a closed "m"
+// through an open "a" to a rounded "ow". A little vibrato, pitch drift and breath make it alive.
+#include <cmath>
+
+#include "Sounds.h"
+
+namespace synth {
+
+namespace {
+
+struct MeowShape {
+    float seconds;
+    std::vector<Key> pitchHz;  // keys on 0..1 of the meow's length
+    std::vector<Key> f1, f2, f3;
+    float purrUntil;  // a rolled "mrr" at the start, up to this fraction (0 = none)
+    uint64_t seed;
+};
+
+constexpr int kHarmonics = 14;
+constexpr float kBandwidths[3] = {260.0f, 320.0f, 480.0f};
+constexpr float kFormantLevels[3] = {1.0f, 0.75f, 0.3f};
+constexpr float kTopHz = 9000.0f;  // harmonics above this are left out: no fizz, no aliasing
+
+// How strongly the mouth passes a harmonic at `hz`: a sum of bell-shaped resonances.
+float mouthGain(float hz, const float formants[3]) {
+    float g = 0.04f;  // a little of everything gets through
+    for (int k = 0; k < 3; ++k) {
+        float x = (hz - formants[k]) / (0.5f * kBandwidths[k]);
+        g += kFormantLevels[k] / (1.0f + x * x);
+    }
+    return g;
+}
+
+Buffer renderMeow(const MeowShape& shape) {
+    Buffer b(size_t(frames(shape.seconds)), 0.0f);
+    Rng rng(shape.seed);
+    PinkNoise breath(shape.seed + 1);
+    Biquad breathBand = Biquad::bandpass(2500.0f, 1.0f);
+    double phase[kHarmonics] = {};
+    float drift = 0, driftTarget = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = float(i) / float(kRate);
+        float x = t / shape.seconds;
+        if (i % 441 == 0) driftTarget = rng.range(-0.012f, 0.012f);
+        drift += (driftTarget - drift) * 0.002f;
+        float vibrato = 0.015f * std::sin(kTwoPi * 5.5f * t) * raisedCosine((x - 0.2f) / 0.3f);
+        float f0 = curve(shape.pitchHz, x) * (1.0f + vibrato + drift);
+        float formants[3] = {curve(shape.f1, x), curve(shape.f2, x), curve(shape.f3, x)};
+        float voice = 0;
+        for (int h = 0; h < kHarmonics; ++h) {
+            float hz = f0 * float(h + 1);
+            phase[h] = std::fmod(phase[h] + 2.0 * 3.141592653589793 * hz / kRate, 2.0 * 3.141592653589793);
+            if (hz > kTopHz) continue;
+            float taper = hz > 0.75f * kTopHz ? (kTopHz - hz) / (0.25f * kTopHz) : 1.0f;
+            voice += float(std::sin(phase[h])) * mouthGain(hz, formants) * taper / float(h + 1);
+        }
+        float purr = 1.0f;
+        if (x < shape.purrUntil) purr = 0.7f + 0.3f * std::sin(kTwoPi * 28.0f * t);
+        float env = raisedCosine(t / 0.045f) * raisedCosine((shape.seconds - t) / 0.14f);
+        float air = breathBand.process(breath.next()) * 0.05f;
+        b[i] = (voice * purr + air) * env;
+    }
+    finishOneShot(b, 0.002f, 0.01f);
+    return b;
+}
+
+}  // namespace
+
+// A short high "mew": up and down, opening wide in the middle.
+Buffer renderMeow1() {
+    return renderMeow({0.45f,
+                       {{0, 780}, {0.4f, 1050}, {1, 820}},
+                       {{0, 550}, {0.35f, 1150}, {1, 750}},
+                       {{0, 1900}, {0.35f, 2100}, {1, 1500}},
+                       {{0, 3300}, {0.4f, 3600}, {1, 3000}},
+                       0.0f,
+                       101});
+}
+
+// A long "mi-aa-ow": rises, holds open, and closes round and low at the end.
+Buffer renderMeow2() {
+    return renderMeow({0.75f,
+                       {{0, 640}, {0.3f, 920}, {0.6f, 860}, {1, 580}},
+                       {{0, 500}, {0.3f, 1100}, {0.65f, 1000}, {1, 650}},
+                       {{0, 2000}, {0.3f, 1900}, {0.7f, 1500}, {1, 1100}},
+                       {{0, 3200}, {0.4f, 3400}, {1, 2800}},
+                       0.0f,
+                       102});
+}
+
+// A questioning "mrrp-meow?": a rolled low start, then up at the end.
+Buffer renderMeow3() {
+    return renderMeow({0.7f,
+                       {{0, 700}, {0.3f, 610}, {0.65f, 780}, {1, 1020}},
+                       {{0, 480}, {0.3f, 700}, {0.6f, 1100}, {1, 900}},
+                       {{0, 1500}, {0.3f, 1600}, {0.6f, 2000}, {1, 1800}},
+                       {{0, 3000}, {0.5f, 3400}, {1, 3300}},
+                       0.28f,
+                       103});
+}
+
+}  // namespace synth

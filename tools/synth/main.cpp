@@ -1,0 +1,83 @@
+// sp_synth: writes every sound of the game as 16-bit mono 44.1 kHz WAV files.
+//
+//   sp_synth OUT_DIR            all sounds, OUT_DIR/NAME.wav
+//   sp_synth OUT_DIR pop meow1  only these
+//   sp_synth --list             the names, one per line
+//
+// Prints one line per file with its length, peak and RMS level. Each file is written to a
+// temporary name and renamed into place. Exits 1 on an unknown name or a write failure.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Sounds.h"
+#include "Wav.h"
+
+namespace {
+
+double dbfs(double linear) { return linear > 0 ? 20.0 * std::log10(linear) : -200.0; }
+
+void printStats(const std::string& name, const synth::Buffer& b, bool loops) {
+    double sum = 0;
+    for (float s : b) sum += double(s) * double(s);
+    double rms = b.empty() ? 0 : std::sqrt(sum / double(b.size()));
+    std::printf("%-12s %6.3f s  peak %6.2f dBFS  rms %6.2f dBFS%s\n", name.c_str(), double(b.size()) / synth::kRate,
+                dbfs(synth::peakOf(b)), dbfs(rms), loops ? "  loop" : "");
+}
+
+bool writeSound(const std::filesystem::path& dir, const synth::Recipe& recipe) {
+    synth::Buffer samples = recipe.render();
+    sp::PcmSound sound{synth::kRate, 1, samples};
+    std::string path = (dir / (std::string(recipe.name) + ".wav")).string();
+    std::string why;
+    if (!sp::writeWav16File(path, sound, why)) {
+        std::fprintf(stderr, "sp_synth: %s: %s\n", path.c_str(), why.c_str());
+        return false;
+    }
+    printStats(recipe.name, samples, recipe.loops);
+    return true;
+}
+
+const synth::Recipe* findRecipe(const std::string& name) {
+    for (const synth::Recipe& r : synth::allRecipes()) {
+        if (name == r.name) return &r;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: sp_synth OUT_DIR [NAME...] | --list\n");
+        return 1;
+    }
+    if (std::string(argv[1]) == "--list") {
+        for (const synth::Recipe& r : synth::allRecipes()) std::printf("%s\n", r.name);
+        return 0;
+    }
+    std::vector<const synth::Recipe*> chosen;
+    for (int i = 2; i < argc; ++i) {
+        const synth::Recipe* r = findRecipe(argv[i]);
+        if (!r) {
+            std::fprintf(stderr, "sp_synth: unknown sound '%s' (see --list)\n", argv[i]);
+            return 1;
+        }
+        chosen.push_back(r);
+    }
+    if (chosen.empty()) {
+        for (const synth::Recipe& r : synth::allRecipes()) chosen.push_back(&r);
+    }
+    std::filesystem::path dir(argv[1]);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "sp_synth: cannot create %s: %s\n", dir.string().c_str(), ec.message().c_str());
+        return 1;
+    }
+    bool ok = true;
+    for (const synth::Recipe* r : chosen) ok = writeSound(dir, *r) && ok;
+    return ok ? 0 : 1;
+}
