@@ -1,0 +1,37 @@
+// The command line of sudsypaws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sp {
+
+struct Options {
+    bool headless = false;
+    int width = 1080, height = 1920;
+    bool sizeGiven = false;
+    std::string scene = "0";
+    long frames = -1;          // -1: run until quit
+    double fixedDt = -1;       // -1: 1/60 headless, real time in a window
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string dataDir;       // empty: the user's data folder for the app
+    std::string contentDir;    // empty: the folder the build made
+    std::string inputFile;
+    std::string traceFile;
+    std::vector<std::pair<long, std::string>> screenshots;  // frame, file
+    bool autoplay = false;
+    bool noOpenLinks = false;
+    bool adStrip = false;
+    bool vsync = true;
+};
+
+enum class ParseResult { Run, Help, Error };
+
+// Fills `options`; on Error, `error` is one line naming the option and the problem.
+ParseResult parseOptions(int argc, char** argv, Options& options, std::string& error);
+const char* usageText();
+
+}  // namespace sp

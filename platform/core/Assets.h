@@ -1,0 +1,54 @@
+// Asset values that scene files assign to fields: sprites, audio clips and materials, named by
+// their file in the content folder ("soap" is textures/soap.png, "pop" is sounds/pop.wav,
+// "masked" is materials/masked.json). The engine resolves names to loaded resources; a missing
+// file is reported once and gives a placeholder (a visible picture, silence), never a failure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Math.h"
+
+namespace sp {
+
+// A picture, or a region of one, drawn at pixelsPerUnit pixels per world unit around its pivot
+// (0..1 within the region, (0.5, 0.5) = centre).
+struct Sprite {
+    std::string name;
+    uint32_t texture = 0;
+    RectF uv{0, 0, 1, 1};
+    Vec2 sizePixels{0, 0};
+    Vec2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 192.0f;
+
+    bool empty() const { return name.empty(); }
+    // The sprite's quad in the object's local units, relative to the pivot.
+    RectF localRect() const {
+        float w = sizePixels.x / pixelsPerUnit, h = sizePixels.y / pixelsPerUnit;
+        return {-pivot.x * w, -pivot.y * h, w, h};
+    }
+};
+
+struct AudioClip {
+    std::string name;
+    uint32_t id = 0;
+    float seconds = 0;
+    bool empty() const { return name.empty(); }
+};
+
+struct Material {
+    std::string name;
+    uint32_t id = 0;
+    bool empty() const { return name.empty(); }
+};
+
+// Where loaded asset values come from: the engine supplies one per run.
+class AssetSource {
+public:
+    virtual ~AssetSource() = default;
+    virtual Sprite sprite(const std::string& name) = 0;
+    virtual AudioClip clip(const std::string& name) = 0;
+    virtual Material material(const std::string& name) = 0;
+};
+
+}  // namespace sp

@@ -1,0 +1,106 @@
+// The engine's own components: what scene files attach besides behaviours.
+//   SpriteRenderer  a picture with a tint, a sorting order and an optional material
+//   TextLabel       a line of text with a colour, a size in world units and an alignment
+//   Camera          an orthographic view, drawn in depth order, onto the screen or a target
+//   AudioSource     plays a clip, once or looping, at a volume
+// Colliders and rigid bodies are in physics/Physics2D.h, animators in Animator.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Assets.h"
+#include "Behaviour.h"
+#include "Component.h"
+#include "Fields.h"
+#include "Math.h"
+
+namespace sp {
+
+class SpriteRenderer : public Component {
+public:
+    static constexpr const char* kTypeName = "SpriteRenderer";
+    static void describe(Fields<SpriteRenderer>& f);
+
+    Sprite sprite;
+    Rgba color;
+    int sortingOrder = 0;
+    Material material;  // empty: the plain sprite shader
+    bool flipX = false;
+};
+
+enum class TextAlign { Left, Center, Right };
+template <>
+struct EnumNames<TextAlign> {
+    static std::vector<const char*> names() { return {"Left", "Center", "Right"}; }
+};
+
+class TextLabel : public Component {
+public:
+    static constexpr const char* kTypeName = "TextLabel";
+    static void describe(Fields<TextLabel>& f);
+
+    std::string text;
+    Rgba color{0, 0, 0, 1};
+    float fontSize = 0.5f;  // world units, the height of a line
+    TextAlign alignment = TextAlign::Center;
+    int sortingOrder = 0;
+};
+
+enum class CameraClear { SolidColor, DepthOnly, Nothing };
+template <>
+struct EnumNames<CameraClear> {
+    static std::vector<const char*> names() { return {"SolidColor", "DepthOnly", "Nothing"}; }
+};
+
+class Camera : public Component {
+public:
+    static constexpr const char* kTypeName = "Camera";
+    static void describe(Fields<Camera>& f);
+
+    float orthographicSize = 5;  // half the view's height, in world units
+    float depth = 0;             // cameras draw in ascending depth
+    CameraClear clearFlags = CameraClear::SolidColor;
+    Rgba backgroundColor{0.2f, 0.3f, 0.5f, 1};
+    int cullingMask = -1;  // bit i set: objects on layer i are drawn
+    RectF viewport{0, 0, 1, 1};
+
+    // A render target (a texture of the graphics layer) drawn into instead of the screen;
+    // 0 = the screen. Set by code, e.g. the cleaning mask.
+    uint32_t targetTexture = 0;
+    int targetWidth = 0, targetHeight = 0;
+
+    // Width over height of what the camera draws into.
+    float aspect(int screenWidth, int screenHeight) const;
+};
+
+// Where sounds go: the engine gives each run one (a real device, or a silent one).
+class AudioOut {
+public:
+    virtual ~AudioOut() = default;
+    virtual uint32_t play(const AudioClip& clip, float volume, bool loop) = 0;
+    virtual void stop(uint32_t voice) = 0;
+    virtual bool isPlaying(uint32_t voice) const = 0;
+    virtual void setVolume(uint32_t voice, float volume) = 0;
+};
+
+class AudioSource : public Component {
+public:
+    static constexpr const char* kTypeName = "AudioSource";
+    static void describe(Fields<AudioSource>& f);
+
+    AudioClip clip;
+    bool loop = false;
+    float volume = 1;
+    bool playOnAwake = false;
+
+    void play();
+    void stop();
+    bool isPlaying() const;
+    void detaching() override;
+
+private:
+    uint32_t voice_ = 0;
+};
+
+}  // namespace sp

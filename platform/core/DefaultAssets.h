@@ -1,0 +1,31 @@
+// Asset values without a graphics or audio device: sprites know their picture's size (read from
+// the PNG header) so colliders and layouts work headless; clips and materials are just named.
+// A missing picture is reported once per name.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "Assets.h"
+
+namespace sp {
+
+class Log;
+
+class DefaultAssets : public AssetSource {
+public:
+    DefaultAssets(std::string contentDir, Log& log) : contentDir_(std::move(contentDir)), log_(log) {}
+    Sprite sprite(const std::string& name) override;
+    AudioClip clip(const std::string& name) override;
+    Material material(const std::string& name) override;
+
+    // Width and height of a PNG file from its header; false if it is not a readable PNG.
+    static bool pngSize(const std::string& path, int& width, int& height);
+
+private:
+    std::string contentDir_;
+    Log& log_;
+    std::set<std::string> reported_;
+};
+
+}  // namespace sp

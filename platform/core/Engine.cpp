@@ -1,0 +1,231 @@
+#include "Engine.h"
+
+#include <algorithm>
+
+#include "DefaultAssets.h"
+#include "physics/Physics2D.h"
+#include "physics/PhysicsWorld.h"
+
+namespace sp {
+namespace {
+
+constexpr int kMaxPhysicsStepsPerFrame = 5;  // a long hitch slows the game instead of spiralling
+
+class SilentAudio : public AudioOut {
+public:
+    uint32_t play(const AudioClip&, float, bool) override { return 0; }
+    void stop(uint32_t) override {}
+    bool isPlaying(uint32_t) const override { return false; }
+    void setVolume(uint32_t, float) override {}
+};
+
+// Behaviours of `root` and of its descendants that are active, in depth-first order.
+void collectActiveBehaviours(Object& root, std::vector<Behaviour*>& out) {
+    if (!root.activeSelf()) return;
+    for (auto& c : root.components()) {
+        if (c->classInfo().isBehaviour) out.push_back(static_cast<Behaviour*>(c.get()));
+    }
+    for (size_t i = 0; i < root.childCount(); ++i) collectActiveBehaviours(*root.child(i), out);
+}
+
+}  // namespace
+
+Engine::Engine(EngineOptions options, const ClassRegistry* registry)
+    : options_(std::move(options)),
+      registry_(registry ? registry : &ownRegistry_),
+      random_(options_.seed),
+      scheduler_(*this) {
+    if (!registry) addEngineComponents(ownRegistry_);
+    input_.setScreenSize(options_.screenWidth, options_.screenHeight);
+    log_.addListener([this](LogLevel level, const std::string& text) {
+        if (trace_.enabled()) trace_.event("log", {{"level", logLevelName(level)}, {"text", text}});
+    });
+    world_ = std::make_unique<World>(this);
+    store_ = std::make_unique<Store>(options_.dataDir + "/prefs.json", log_);
+    scenes_ = std::make_unique<Scenes>(*this, options_.contentDir);
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    defaultAssets_ = std::make_unique<DefaultAssets>(options_.contentDir, log_);
+    silentAudio_ = std::make_unique<SilentAudio>();
+    assets_ = defaultAssets_.get();
+    audio_ = silentAudio_.get();
+}
+
+Engine::~Engine() {
+    // Objects go before the services their components call while detaching.
+    world_.reset();
+    physics_.reset();
+}
+
+void Engine::setAssets(AssetSource* assets) { assets_ = assets ? assets : defaultAssets_.get(); }
+void Engine::setAudio(AudioOut* audio) { audio_ = audio ? audio : silentAudio_.get(); }
+
+void Engine::reportThrow(Behaviour& b, const char* hook, const std::exception& e) {
+    if (dynamic_cast<const MissingReference*>(&e)) {
+        log_.error(std::string(e.what()) + " (in " + b.typeName() + "." + hook + " on '" + b.object().path() + "')");
+    } else {
+        log_.error(std::string(b.typeName()) + "." + hook + " on '" + b.object().path() + "' failed: " + e.what());
+    }
+}
+
+void Engine::frame(float dt) {
+    // 1. time
+    if (time_.frame > 0 || time_.deltaTime > 0) time_.time += time_.deltaTime;
+    time_.deltaTime = dt;
+    time_.smoothDeltaTime = time_.smoothDeltaTime == 0 ? dt : time_.smoothDeltaTime + (dt - time_.smoothDeltaTime) * 0.2f;
+    world_->setTime(time_.time);
+    trace_.setClock(time_.frame, time_.time);
+    // 2. start
+    runPendingStarts();
+    // 3. input
+    physics_->sync();
+    dispatchTouch();
+    // 4. physics
+    physicsTime_ += dt;
+    for (int i = 0; physicsTime_ >= kFixedStep - 1e-7 && i < kMaxPhysicsStepsPerFrame; ++i) {
+        physics_->step(kFixedStep);
+        physicsTime_ -= kFixedStep;
+    }
+    if (physicsTime_ > kFixedStep) physicsTime_ = 0;
+    // 5. update
+    runPendingStarts();
+    runUpdates();
+    // 6. scheduled calls, 7. sequences
+    scheduler_.runDue();
+    scheduler_.resumeTimed();
+    // 8. animation
+    for (auto& hook : animationHooks_) hook(dt);
+    // 9. render
+    if (renderer_) renderer_->render(*this);
+    // 10. end of frame
+    scheduler_.resumeEndOfFrame();
+    // 11. cleanup
+    cleanup();
+    ++time_.frame;
+}
+
+void Engine::runPendingStarts() {
+    for (int guardRounds = 0; guardRounds < 8; ++guardRounds) {
+        std::vector<Behaviour*> ready = world_->takePendingStarts();
+        if (ready.empty()) return;
+        for (Behaviour* b : ready) {
+            if (b->started_) continue;
+            b->started_ = true;
+            guard(*b, "start", [&] { b->start(); });
+        }
+    }
+}
+
+void Engine::runUpdates() {
+    const auto& all = world_->behaviours();
+    size_t count = all.size();
+    for (size_t i = 0; i < count && i < all.size(); ++i) {
+        Behaviour* b = all[i];
+        if (!b->started_ || !b->enabled() || !b->object().activeInHierarchy()) continue;
+        guard(*b, "update", [&] { b->update(); });
+    }
+}
+
+void Engine::dispatchTouch() {
+    const TouchState& touch = input_.touch();
+    auto each = [&](Object& o, const char* hook, void (Behaviour::*fn)()) {
+        for (auto* b : o.getAll<Behaviour>()) {
+            if (b->enabled()) guard(*b, hook, [&] { (b->*fn)(); });
+        }
+    };
+    if (touch.held && !wasHeld_) {
+        touched_ = ObjectHandle();
+        if (Camera* cam = mainCamera()) {
+            Vec3 w = input_.screenToWorld(*cam, {touch.x, touch.y, 0});
+            if (Object* hit = physics_->pick({w.x, w.y})) {
+                touched_ = hit->handle();
+                each(*hit, "onTouchDown", &Behaviour::onTouchDown);
+            }
+        }
+    } else if (touch.held) {
+        if (Object* o = touched_.get()) each(*o, "onTouchDrag", &Behaviour::onTouchDrag);
+    } else if (wasHeld_) {
+        if (Object* o = touched_.get()) each(*o, "onTouchUp", &Behaviour::onTouchUp);
+        touched_ = ObjectHandle();
+    }
+    wasHeld_ = touch.held;
+}
+
+Camera* Engine::mainCamera() const {
+    Camera* best = nullptr;
+    for (Component* c : world_->componentsOf<Camera>()) {
+        auto* cam = static_cast<Camera*>(c);
+        if (!cam->enabled() || !cam->object().activeInHierarchy()) continue;
+        if (cam->object().tag() == "MainCamera") return cam;
+        if (!best) best = cam;
+    }
+    return best;
+}
+
+void Engine::broadcast(Object& target, MessageId name, const MessageArg& arg, bool requireReceiver) {
+    if (trace_.enabled()) trace_.event("message", {{"name", messageName(name)}, {"target", target.name()}});
+    if (broadcastBuffers_.size() <= broadcastDepth_) broadcastBuffers_.emplace_back();
+    std::vector<Behaviour*>& receivers = broadcastBuffers_[broadcastDepth_];
+    receivers.clear();
+    if (target.activeInHierarchy()) collectActiveBehaviours(target, receivers);
+    ++broadcastDepth_;
+    bool answered = false;
+    // Handlers may change the hierarchy: the list was taken first, and destruction waits for the
+    // end of the frame, so every pointer in it stays valid.
+    for (size_t i = 0; i < receivers.size(); ++i) {
+        Behaviour* b = broadcastBuffers_[broadcastDepth_ - 1][i];
+        const MethodEntry* m = b->classInfo().method(name);
+        if (!m || !m->call) continue;
+        answered = true;
+        guard(*b, messageName(name).c_str(), [&] { m->call(*b, arg); });
+    }
+    --broadcastDepth_;
+    if (requireReceiver && !answered) log_.error("Message " + messageName(name) + " has no receiver on '" + target.path() + "'");
+}
+
+void Engine::objectActivated(Object& object) {
+    if (!object.activeSelf()) return;
+    for (auto& c : object.components()) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            guard(*b, "onEnable", [&] { b->onEnable(); });
+        } else if (auto* a = dynamic_cast<AudioSource*>(c.get()); a && a->playOnAwake) {
+            a->play();
+        }
+    }
+    for (size_t i = 0; i < object.childCount(); ++i) objectActivated(*object.child(i));
+}
+
+void Engine::objectDeactivated(Object& object) {
+    for (auto& c : object.components()) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            scheduler_.stopSequences(*b);
+            guard(*b, "onDisable", [&] { b->onDisable(); });
+        }
+    }
+    for (size_t i = 0; i < object.childCount(); ++i) {
+        if (object.child(i)->activeSelf()) objectDeactivated(*object.child(i));
+    }
+}
+
+void Engine::objectsCreated(Object& root) {
+    if (root.activeInHierarchy()) objectActivated(root);
+}
+
+void Engine::sceneReplaced(const std::vector<Object*>& newRoots) {
+    touched_ = ObjectHandle();
+    for (Object* r : newRoots) {
+        if (r->activeInHierarchy()) objectActivated(*r);
+    }
+    const auto& all = world_->behaviours();
+    std::vector<Behaviour*> snapshot(all.begin(), all.end());
+    for (Behaviour* b : snapshot) {
+        if (!b->object().activeInHierarchy()) continue;
+        guard(*b, "onSceneLoaded", [&] { b->onSceneLoaded(); });
+    }
+}
+
+void Engine::cleanup() {
+    world_->flushDestroyed(time_.time);
+    scenes_->applyPending();
+}
+
+}  // namespace sp

@@ -1,0 +1,254 @@
+// Field tables: each component or behaviour class lists its scene-assigned fields once, by name:
+//
+//   void ToolButton::describe(Fields<ToolButton>& f) {
+//       f.field("buttonType", &ToolButton::buttonType);
+//       f.field("OnClick", &ToolButton::OnClick);
+//   }
+//
+// From that one list the engine reads the fields from scene files (checking each value's type),
+// copies them when a template is cloned (references into the template follow to the clone's own
+// copies), names references for missing-reference errors, and writes them into trace dumps.
+// Supported field types: bool, int, float, std::string, Vec2, Vec3, Rgba, RectF, enums that have
+// an EnumNames specialisation, Ref<T>, Sprite, AudioClip, Material, and std::vector of these.
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Assets.h"
+#include "Math.h"
+#include "Ref.h"
+
+namespace sp {
+
+using Json = nlohmann::json;
+
+// A value in a scene file that its field cannot take; the loader adds the file and object path.
+class FieldError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Services that field values need while a scene file is read.
+class FieldLoader {
+public:
+    virtual ~FieldLoader() = default;
+    // Object references are resolved after every object of the file exists.
+    virtual void deferReference(ObjectHandle* target, const std::string& path) = 0;
+    virtual AssetSource& assets() = 0;
+};
+
+// Maps objects of a template to their copies while it is cloned.
+using CloneMap = std::unordered_map<const Object*, Object*>;
+
+// Enumerations name their values for scene files and dumps:
+//   template <> struct EnumNames<ButtonType> { static std::vector<const char*> names(); };
+// Value i has the name names()[i].
+template <class E>
+struct EnumNames;
+
+template <class F, class = void>
+struct FieldCodec;
+
+namespace detail {
+Json vec(std::initializer_list<float> v);
+void expect(bool ok, const char* what);
+std::vector<float> floats(const Json& j, size_t minCount, size_t maxCount, const char* what);
+ObjectHandle remapped(const ObjectHandle& h, const CloneMap* map);
+Json refName(const ObjectHandle& h);
+}  // namespace detail
+
+template <class F>
+struct FieldCodec<F, std::enable_if_t<std::is_arithmetic_v<F>>> {
+    static void load(F& f, const Json& j, FieldLoader&) {
+        if constexpr (std::is_same_v<F, bool>) {
+            detail::expect(j.is_boolean(), "expected true or false");
+            f = j.get<bool>();
+        } else if constexpr (std::is_integral_v<F>) {
+            detail::expect(j.is_number_integer(), "expected a whole number");
+            f = j.get<F>();
+        } else {
+            detail::expect(j.is_number(), "expected a number");
+            f = j.get<F>();
+        }
+    }
+    static Json dump(const F& f) { return f; }
+    static void copy(const F& from, F& to, const CloneMap*) { to = from; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static void load(std::string& f, const Json& j, FieldLoader&) {
+        detail::expect(j.is_string(), "expected text");
+        f = j.get<std::string>();
+    }
+    static Json dump(const std::string& f) { return f; }
+    static void copy(const std::string& from, std::string& to, const CloneMap*) { to = from; }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+    static void load(Vec2& f, const Json& j, FieldLoader&) {
+        auto v = detail::floats(j, 2, 2, "expected [x, y]");
+        f = {v[0], v[1]};
+    }
+    static Json dump(const Vec2& f) { return detail::vec({f.x, f.y}); }
+    static void copy(const Vec2& from, Vec2& to, const CloneMap*) { to = from; }
+};
+
+template <>
+struct FieldCodec<Vec3> {
+    static void load(Vec3& f, const Json& j, FieldLoader&) {
+        auto v = detail::floats(j, 2, 3, "expected [x, y, z]");
+        f = {v[0], v[1], v.size() > 2 ? v[2] : 0.0f};
+    }
+    static Json dump(const Vec3& f) { return detail::vec({f.x, f.y, f.z}); }
+    static void copy(const Vec3& from, Vec3& to, const CloneMap*) { to = from; }
+};
+
+template <>
+struct FieldCodec<Rgba> {
+    static void load(Rgba& f, const Json& j, FieldLoader&);  // [r, g, b(, a)] or "#rrggbb(aa)"
+    static Json dump(const Rgba& f) { return detail::vec({f.r, f.g, f.b, f.a}); }
+    static void copy(const Rgba& from, Rgba& to, const CloneMap*) { to = from; }
+};
+
+template <>
+struct FieldCodec<RectF> {
+    static void load(RectF& f, const Json& j, FieldLoader&) {
+        auto v = detail::floats(j, 4, 4, "expected [x, y, width, height]");
+        f = {v[0], v[1], v[2], v[3]};
+    }
+    static Json dump(const RectF& f) { return detail::vec({f.x, f.y, f.width, f.height}); }
+    static void copy(const RectF& from, RectF& to, const CloneMap*) { to = from; }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void load(E& f, const Json& j, FieldLoader&) {
+        detail::expect(j.is_string(), "expected the name of a value");
+        auto names = EnumNames<E>::names();
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (j.get<std::string>() == names[i]) {
+                f = static_cast<E>(i);
+                return;
+            }
+        }
+        throw FieldError("unknown value \"" + j.get<std::string>() + "\"");
+    }
+    static Json dump(const E& f) {
+        auto names = EnumNames<E>::names();
+        size_t i = static_cast<size_t>(f);
+        return i < names.size() ? Json(names[i]) : Json(static_cast<int>(f));
+    }
+    static void copy(const E& from, E& to, const CloneMap*) { to = from; }
+};
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static void load(Ref<T>& f, const Json& j, FieldLoader& loader) {
+        if (j.is_null()) return;
+        detail::expect(j.is_string(), "expected an object path, \"@Template\", or null");
+        loader.deferReference(const_cast<ObjectHandle*>(&f.handle()), j.get<std::string>());
+    }
+    static Json dump(const Ref<T>& f) { return detail::refName(f.handle()); }
+    static void copy(const Ref<T>& from, Ref<T>& to, const CloneMap* map) {
+        to.setHandle(detail::remapped(from.handle(), map));
+    }
+    static void bind(Ref<T>& f, const char* owner, const char* field) { f.bind(owner, field); }
+};
+
+template <>
+struct FieldCodec<Sprite> {
+    static void load(Sprite& f, const Json& j, FieldLoader& loader);
+    static Json dump(const Sprite& f) { return f.empty() ? Json(nullptr) : Json(f.name); }
+    static void copy(const Sprite& from, Sprite& to, const CloneMap*) { to = from; }
+};
+
+template <>
+struct FieldCodec<AudioClip> {
+    static void load(AudioClip& f, const Json& j, FieldLoader& loader);
+    static Json dump(const AudioClip& f) { return f.empty() ? Json(nullptr) : Json(f.name); }
+    static void copy(const AudioClip& from, AudioClip& to, const CloneMap*) { to = from; }
+};
+
+template <>
+struct FieldCodec<Material> {
+    static void load(Material& f, const Json& j, FieldLoader& loader);
+    static Json dump(const Material& f) { return f.empty() ? Json(nullptr) : Json(f.name); }
+    static void copy(const Material& from, Material& to, const CloneMap*) { to = from; }
+};
+
+template <class V>
+struct FieldCodec<std::vector<V>> {
+    static void load(std::vector<V>& f, const Json& j, FieldLoader& loader) {
+        detail::expect(j.is_array(), "expected a list");
+        f.clear();
+        f.reserve(j.size());  // element addresses must stay put: references resolve later
+        for (size_t i = 0; i < j.size(); ++i) {
+            f.emplace_back();
+            try {
+                FieldCodec<V>::load(f.back(), j[i], loader);
+            } catch (const FieldError& e) {
+                throw FieldError("item " + std::to_string(i) + ": " + e.what());
+            }
+        }
+    }
+    static Json dump(const std::vector<V>& f) {
+        Json out = Json::array();
+        for (const V& v : f) out.push_back(FieldCodec<V>::dump(v));
+        return out;
+    }
+    static void copy(const std::vector<V>& from, std::vector<V>& to, const CloneMap* map) {
+        to.resize(from.size());
+        for (size_t i = 0; i < from.size(); ++i) FieldCodec<V>::copy(from[i], to[i], map);
+    }
+    static void bind(std::vector<V>& f, const char* owner, const char* field) {
+        if constexpr (requires(V& v) { FieldCodec<V>::bind(v, owner, field); })
+            for (V& v : f) FieldCodec<V>::bind(v, owner, field);
+    }
+};
+
+// One field of a class, type-erased.
+struct FieldInfo {
+    const char* name;
+    std::function<void(Component&, const Json&, FieldLoader&)> load;
+    std::function<Json(const Component&)> dump;
+    std::function<void(const Component& from, Component& to, const CloneMap*)> copy;
+    std::function<void(Component&, const char* owner)> bind;
+};
+
+template <class T>
+class Fields {
+public:
+    explicit Fields(std::vector<FieldInfo>& out) : out_(out) {}
+
+    // `member` may belong to a base class of T (colliders share their offset).
+    template <class F, class B>
+    void field(const char* name, F B::*member) requires std::is_base_of_v<B, T> {
+        FieldInfo info;
+        info.name = name;
+        info.load = [member](Component& c, const Json& j, FieldLoader& l) {
+            FieldCodec<F>::load(static_cast<T&>(c).*member, j, l);
+        };
+        info.dump = [member](const Component& c) { return FieldCodec<F>::dump(static_cast<const T&>(c).*member); };
+        info.copy = [member](const Component& from, Component& to, const CloneMap* map) {
+            FieldCodec<F>::copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, map);
+        };
+        if constexpr (requires(F& f) { FieldCodec<F>::bind(f, "", ""); }) {
+            info.bind = [member, name](Component& c, const char* owner) {
+                FieldCodec<F>::bind(static_cast<T&>(c).*member, owner, name);
+            };
+        }
+        out_.push_back(std::move(info));
+    }
+
+private:
+    std::vector<FieldInfo>& out_;
+};
+
+}  // namespace sp

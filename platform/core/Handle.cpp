@@ -1,0 +1,55 @@
+#include "Handle.h"
+
+#include <deque>
+#include <vector>
+
+namespace sp {
+namespace {
+
+// Slots live for the whole process: a handle can always read its slot's generation.
+struct SlotTable {
+    std::deque<ObjectSlot> slots;
+    std::vector<ObjectSlot*> free;
+};
+
+SlotTable& table() {
+    static SlotTable* t = new SlotTable();  // never destroyed: handles may outlive statics
+    return *t;
+}
+
+}  // namespace
+
+ObjectSlot* acquireObjectSlot(Object* object) {
+    SlotTable& t = table();
+    ObjectSlot* slot;
+    if (!t.free.empty()) {
+        slot = t.free.back();
+        t.free.pop_back();
+    } else {
+        slot = &t.slots.emplace_back();
+    }
+    slot->object = object;
+    return slot;
+}
+
+void releaseObjectSlot(ObjectSlot* slot) {
+    slot->object = nullptr;
+    ++slot->generation;
+    table().free.push_back(slot);
+}
+
+}  // namespace sp
+
+#include <string>
+
+#include "Ref.h"
+
+namespace sp {
+
+void throwMissingReference(const char* owner, const char* field, bool assigned, const char* what) {
+    std::string name = std::string(owner ? owner : "a behaviour") + "." + (field ? field : "(reference)");
+    throw MissingReference("MissingReference: " + name + (assigned ? " refers to a " + std::string(what) + " that has been destroyed"
+                                                                   : " has not been assigned"));
+}
+
+}  // namespace sp

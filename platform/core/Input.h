@@ -1,0 +1,38 @@
+// The primary touch (the mouse's left button or the first finger) and screen/world conversion.
+// Screen points are in pixels with the origin at the top-left, as in a screenshot.
+//
+//   if (input().touch().held) { Vec3 w = input().screenToWorld(*mainCamera, {x, y, depth}); }
+#pragma once
+
+#include "Math.h"
+
+namespace sp {
+
+class Camera;
+
+struct TouchState {
+    bool held = false;
+    float x = 0, y = 0;  // screen pixels, top-left origin
+};
+
+class Input {
+public:
+    const TouchState& touch() const { return touch_; }
+    void setTouch(const TouchState& t) { touch_ = t; }
+    int screenWidth() const { return width_; }
+    int screenHeight() const { return height_; }
+    void setScreenSize(int w, int h) {
+        width_ = w;
+        height_ = h;
+    }
+    // A screen point (pixels, and a depth in world units in front of the camera) to a world
+    // point, through an orthographic camera.
+    Vec3 screenToWorld(const Camera& camera, Vec3 screenPoint) const;
+    Vec2 worldToScreen(const Camera& camera, Vec3 worldPoint) const;
+
+private:
+    TouchState touch_;
+    int width_ = 1080, height_ = 1920;
+};
+
+}  // namespace sp

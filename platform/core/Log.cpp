@@ -1,0 +1,37 @@
+#include "Log.h"
+
+#include <cstdio>
+
+namespace sp {
+
+const char* logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+void Log::write(LogLevel level, const std::string& text) {
+    if (echo_ && (level != LogLevel::Info || echoInfo_)) {
+        std::fprintf(stderr, "[%s] %s\n", logLevelName(level), text.c_str());
+    }
+    for (auto& [id, listener] : listeners_) listener(level, text);
+}
+
+int Log::addListener(Listener listener) {
+    listeners_.emplace_back(nextId_, std::move(listener));
+    return nextId_++;
+}
+
+void Log::removeListener(int id) {
+    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
+        if (it->first == id) {
+            listeners_.erase(it);
+            return;
+        }
+    }
+}
+
+}  // namespace sp

@@ -1,0 +1,40 @@
+// The engine's log: info, warning and error lines. Every line goes to stderr (errors and
+// warnings always, info unless quiet) and to any listeners (the trace, tests).
+//
+//   log().error("scene file broken");      // from a behaviour: through its engine
+//   Log log; log.addListener([](LogLevel l, const std::string& s) { ... });
+//
+// It never throws and never fails: a listener that throws is the listener's bug.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sp {
+
+enum class LogLevel { Info, Warning, Error };
+const char* logLevelName(LogLevel level);
+
+class Log {
+public:
+    using Listener = std::function<void(LogLevel, const std::string&)>;
+
+    void info(const std::string& text) { write(LogLevel::Info, text); }
+    void warning(const std::string& text) { write(LogLevel::Warning, text); }
+    void error(const std::string& text) { write(LogLevel::Error, text); }
+    void write(LogLevel level, const std::string& text);
+
+    int addListener(Listener listener);
+    void removeListener(int id);
+    void setEchoInfo(bool on) { echoInfo_ = on; }
+    void setEcho(bool on) { echo_ = on; }
+
+private:
+    std::vector<std::pair<int, Listener>> listeners_;
+    int nextId_ = 1;
+    bool echo_ = true;
+    bool echoInfo_ = true;
+};
+
+}  // namespace sp

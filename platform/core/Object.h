@@ -1,0 +1,146 @@
+// Scene objects: a name, a tag, an active flag, a place in the hierarchy, a transform and a list
+// of components. Objects live in a World, which owns them; everything else refers to them through
+// handles or Ref<> fields.
+//
+//   Object* soap = world.create("Soap");
+//   soap->setLocalPosition({1, 2, 0});
+//   soap->add<BoxCollider2D>();
+//   soap->setActive(false);            // its sequences stop; its scheduled calls go on
+//
+// Transform: local position (world units), local rotation as Euler angles in degrees (read back
+// in 0..360; only z turns the picture, since scenes are 2D), local scale. World position goes
+// through the parent chain.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClassInfo.h"
+#include "Component.h"
+#include "Handle.h"
+#include "Math.h"
+#include "Ref.h"
+
+namespace sp {
+
+class World;
+
+class Object {
+public:
+    Object(World& world, std::string name);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer; }
+    // "Parent/Child" from the scene root; templates start with "@".
+    std::string path() const;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    Object* parent() const { return parent_; }
+    size_t childCount() const { return children_.size(); }
+    Object* child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+    Object* findChild(const std::string& name) const;
+    // Keeps the local transform values. A null parent makes the object a root of its world.
+    void setParent(Object* parent);
+    // Appends a child to an object that is still being built (not yet in its world).
+    void adoptChild(std::unique_ptr<Object> child);
+
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    Vec3 localEulerAngles() const { return localEuler_; }
+    void setLocalEulerAngles(Vec3 degrees);
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    // Sum of z rotations up the chain, in degrees.
+    float worldRotationZ() const;
+    Affine2 localToWorld() const;
+
+    template <class T>
+    T* get() const;
+    template <class T>
+    std::vector<T*> getAll() const;
+    template <class T>
+    T* add() {
+        return static_cast<T*>(add(ClassInfo::of<T>()));
+    }
+    Component* add(const ClassInfo& info);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    ObjectHandle handle() const { return ObjectHandle(slot_, slot_->generation); }
+    World& world() const { return *world_; }
+    bool isTemplate() const;
+    // Adopted into its world's scene or templates (not a tree still being built).
+    bool inWorld() const { return inWorld_; }
+    bool destroyPending() const { return destroyPending_; }
+
+private:
+    friend class World;
+    void notifyActiveChanged(bool wasActive);
+
+    World* world_;
+    ObjectSlot* slot_;
+    std::string name_, tag_;
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+    bool template_ = false;
+    bool inWorld_ = false;
+    Object* parent_ = nullptr;
+    std::vector<std::unique_ptr<Object>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Vec3 localPosition_{0, 0, 0};
+    Vec3 localEuler_{0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+};
+
+template <class T>
+T* findComponentOn(Object& object) {
+    for (auto& c : object.components()) {
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* Object::get() const {
+    return findComponentOn<T>(const_cast<Object&>(*this));
+}
+
+template <class T>
+std::vector<T*> Object::getAll() const {
+    std::vector<T*> out;
+    for (auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+Ref<T>::Ref(Object* object) : handle_(object ? object->handle() : ObjectHandle()) {}
+
+template <class T>
+Ref<T>::Ref(T* component) requires(!std::is_same_v<T, Object>)
+    : handle_(component ? component->object().handle() : ObjectHandle()) {}
+
+template <class T>
+const char* Ref<T>::typeName() {
+    if constexpr (std::is_same_v<T, Object>) {
+        return "Object";
+    } else {
+        return T::kTypeName;
+    }
+}
+
+}  // namespace sp

@@ -1,0 +1,220 @@
+#include "SceneFile.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "ClassInfo.h"
+#include "Object.h"
+#include "World.h"
+
+namespace sp {
+namespace {
+
+// Stops the read at the first problem, carrying the complete message.
+struct SceneError {
+    std::string message;
+};
+
+struct PendingRef {
+    ObjectHandle* target;
+    std::string path;
+    std::string where;  // object path and field, for the error
+};
+
+class Reader : public FieldLoader {
+public:
+    Reader(std::string file, World& world, const ClassRegistry& registry, AssetSource& assets)
+        : file_(std::move(file)), world_(world), registry_(registry), assets_(assets) {}
+
+    void read(const Json& doc, SceneContent& out);
+
+    void deferReference(ObjectHandle* target, const std::string& path) override {
+        refs_.push_back({target, path, where_});
+    }
+    AssetSource& assets() override { return assets_; }
+
+private:
+    [[noreturn]] void fail(const std::string& where, const std::string& what) const {
+        throw SceneError{file_ + ": " + where + ": " + what};
+    }
+    std::unique_ptr<Object> readObject(const Json& j, const std::string& parentPath, size_t index);
+    void readTransform(Object& o, const Json& j, const std::string& path);
+    void readComponent(Object& o, const Json& j, const std::string& path, size_t index);
+    Vec3 vec3(const Json& j, const std::string& where, float defaultZ);
+    void resolveReferences(const SceneContent& content);
+    Object* findIn(const std::vector<std::unique_ptr<Object>>& list, const std::string& path) const;
+
+    std::string file_;
+    World& world_;
+    const ClassRegistry& registry_;
+    AssetSource& assets_;
+    std::vector<PendingRef> refs_;
+    std::string where_;
+};
+
+void Reader::read(const Json& doc, SceneContent& out) {
+    if (!doc.is_object()) fail("(file)", "expected a JSON object with \"objects\"");
+    for (auto& [key, value] : doc.items()) {
+        if (key != "objects" && key != "templates") fail("(file)", "unknown key \"" + key + "\"");
+        if (!value.is_array()) fail("(file)", "\"" + key + "\" must be a list of objects");
+    }
+    if (!doc.contains("objects")) fail("(file)", "missing \"objects\"");
+    for (size_t i = 0; i < doc["objects"].size(); ++i) out.objects.push_back(readObject(doc["objects"][i], "", i));
+    if (doc.contains("templates")) {
+        for (size_t i = 0; i < doc["templates"].size(); ++i) out.templates.push_back(readObject(doc["templates"][i], "@", i));
+    }
+    resolveReferences(out);
+}
+
+std::unique_ptr<Object> Reader::readObject(const Json& j, const std::string& parentPath, size_t index) {
+    std::string fallback = parentPath + "#" + std::to_string(index);
+    if (!j.is_object()) fail(fallback, "expected an object");
+    if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
+        fail(fallback, "name: expected non-empty text");
+    }
+    std::string name = j["name"].get<std::string>();
+    if (name.find('/') != std::string::npos) fail(fallback, "name: must not contain '/'");
+    std::string path = parentPath.empty() || parentPath == "@" ? parentPath + name : parentPath + "/" + name;
+    static const std::set<std::string> keys = {"name", "tag", "active", "layer", "position", "rotation",
+                                               "scale", "components", "children"};
+    for (auto& [key, value] : j.items()) {
+        if (!keys.count(key)) fail(path, "unknown key \"" + key + "\"");
+    }
+    auto obj = world_.createDetached(name);
+    if (j.contains("tag")) {
+        if (!j["tag"].is_string()) fail(path, "tag: expected text");
+        obj->setTag(j["tag"].get<std::string>());
+    }
+    if (j.contains("active")) {
+        if (!j["active"].is_boolean()) fail(path, "active: expected true or false");
+        obj->setActive(j["active"].get<bool>());
+    }
+    if (j.contains("layer")) {
+        if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
+            fail(path, "layer: expected a whole number from 0 to 31");
+        obj->setLayer(j["layer"].get<int>());
+    }
+    readTransform(*obj, j, path);
+    if (j.contains("components")) {
+        if (!j["components"].is_array()) fail(path, "components: expected a list");
+        for (size_t i = 0; i < j["components"].size(); ++i) readComponent(*obj, j["components"][i], path, i);
+    }
+    if (j.contains("children")) {
+        if (!j["children"].is_array()) fail(path, "children: expected a list");
+        for (size_t i = 0; i < j["children"].size(); ++i) {
+            obj->adoptChild(readObject(j["children"][i], path, i));
+        }
+    }
+    return obj;
+}
+
+Vec3 Reader::vec3(const Json& j, const std::string& where, float defaultZ) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3) fail(where, "expected [x, y] or [x, y, z]");
+    for (auto& v : j) {
+        if (!v.is_number()) fail(where, "expected numbers");
+    }
+    return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : defaultZ};
+}
+
+void Reader::readTransform(Object& o, const Json& j, const std::string& path) {
+    if (j.contains("position")) o.setLocalPosition(vec3(j["position"], path + ": position", 0));
+    if (j.contains("rotation")) {
+        const Json& r = j["rotation"];
+        if (r.is_number()) {
+            o.setLocalEulerAngles({0, 0, r.get<float>()});
+        } else {
+            o.setLocalEulerAngles(vec3(r, path + ": rotation", 0));
+        }
+    }
+    if (j.contains("scale")) o.setLocalScale(vec3(j["scale"], path + ": scale", 1));
+}
+
+void Reader::readComponent(Object& o, const Json& j, const std::string& path, size_t index) {
+    std::string where = path + ": components[" + std::to_string(index) + "]";
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) fail(where, "expected {\"type\": name, ...}");
+    std::string type = j["type"].get<std::string>();
+    const ClassInfo* info = registry_.find(type);
+    if (!info) fail(path, "unknown component or behaviour \"" + type + "\"");
+    Component* c = o.add(*info);
+    for (auto& [key, value] : j.items()) {
+        if (key == "type") continue;
+        if (key == "enabled") {
+            if (!value.is_boolean()) fail(path, type + ".enabled: expected true or false");
+            c->setEnabled(value.get<bool>());
+            continue;
+        }
+        const FieldInfo* field = info->field(key);
+        if (!field) fail(path, type + "." + key + ": no such field");
+        where_ = path + ": " + type + "." + key;
+        try {
+            field->load(*c, value, *this);
+        } catch (const FieldError& e) {
+            fail(path, type + "." + key + ": " + e.what());
+        } catch (const Json::exception& e) {
+            fail(path, type + "." + key + ": " + e.what());
+        }
+    }
+}
+
+Object* Reader::findIn(const std::vector<std::unique_ptr<Object>>& list, const std::string& path) const {
+    std::stringstream ss(path);
+    std::string part;
+    Object* cur = nullptr;
+    bool first = true;
+    while (std::getline(ss, part, '/')) {
+        if (first) {
+            for (auto& o : list) {
+                if (o->name() == part) {
+                    cur = o.get();
+                    break;
+                }
+            }
+            first = false;
+        } else {
+            cur = cur ? cur->findChild(part) : nullptr;
+        }
+        if (!cur) return nullptr;
+    }
+    return cur;
+}
+
+void Reader::resolveReferences(const SceneContent& content) {
+    for (const PendingRef& r : refs_) {
+        bool tmpl = !r.path.empty() && r.path[0] == '@';
+        Object* target = tmpl ? findIn(content.templates, r.path.substr(1)) : findIn(content.objects, r.path);
+        if (!target) throw SceneError{file_ + ": " + r.where + ": no object \"" + r.path + "\" in this scene"};
+        *r.target = target->handle();
+    }
+}
+
+}  // namespace
+
+bool readSceneFile(const std::string& path, World& world, const ClassRegistry& registry, AssetSource& assets,
+                   SceneContent& out, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = path + ": cannot open scene file";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    Json doc;
+    try {
+        doc = Json::parse(text.str());
+    } catch (const Json::parse_error& e) {
+        if (error) *error = path + ": malformed JSON: " + e.what();
+        return false;
+    }
+    Reader reader(path, world, registry, assets);
+    try {
+        reader.read(doc, out);
+    } catch (const SceneError& e) {
+        out = SceneContent();
+        if (error) *error = e.message;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sp

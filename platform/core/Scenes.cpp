@@ -1,0 +1,121 @@
+#include "Scenes.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "Engine.h"
+#include "SceneFile.h"
+
+namespace sp {
+namespace {
+
+bool isIndex(const std::string& s) {
+    if (s.empty() || s.size() > 6) return false;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Scenes::Scenes(Engine& engine, std::string contentDir) : engine_(engine), contentDir_(std::move(contentDir)) {}
+
+bool Scenes::readBuildList(std::string* error) {
+    std::string path = contentDir_ + "/scenes/build.json";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = path + ": cannot open the build list";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        if (error) *error = path + ": expected {\"scenes\": [names in build order]}";
+        return false;
+    }
+    names_.clear();
+    for (auto& n : j["scenes"]) {
+        if (!n.is_string()) {
+            if (error) *error = path + ": scene names must be text";
+            return false;
+        }
+        names_.push_back(n.get<std::string>());
+    }
+    return true;
+}
+
+int Scenes::indexOf(const std::string& name) const {
+    for (size_t i = 0; i < names_.size(); ++i) {
+        if (names_[i] == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const std::string& Scenes::nameAt(int index) const {
+    static const std::string none;
+    return index >= 0 && index < sceneCount() ? names_[static_cast<size_t>(index)] : none;
+}
+
+void Scenes::request(const std::string& name, bool async, int index) {
+    int idx = index >= 0 ? index : indexOf(name);
+    const char* mode = async ? "async" : "single";
+    if (engine_.trace().enabled()) {
+        engine_.trace().event("scene", {{"name", name}, {"index", idx}, {"mode", mode}, {"event", "request"}});
+    }
+    if (name.empty() || idx < 0) {
+        engine_.log().error("Scene " + (name.empty() ? std::to_string(index) : "\"" + name + "\"") +
+                            " is not in the build list " + contentDir_ + "/scenes/build.json");
+        return;
+    }
+    pending_ = name;
+    pendingAsync_ = async;
+    hasPending_ = true;
+    framesToWait_ = async ? 1 : 0;
+}
+
+void Scenes::applyPending() {
+    if (!hasPending_) return;
+    if (framesToWait_ > 0) {
+        --framesToWait_;
+        return;
+    }
+    hasPending_ = false;
+    std::string error;
+    if (!replaceWith(pending_, contentDir_ + "/scenes/" + pending_ + ".json", &error)) engine_.log().error(error);
+}
+
+bool Scenes::loadNow(const std::string& nameOrIndex, std::string* error) {
+    std::string name = isIndex(nameOrIndex) ? nameAt(std::stoi(nameOrIndex)) : nameOrIndex;
+    if (name.empty() || indexOf(name) < 0) {
+        if (error) *error = "no scene \"" + nameOrIndex + "\" in the build list " + contentDir_ + "/scenes/build.json";
+        return false;
+    }
+    return replaceWith(name, contentDir_ + "/scenes/" + name + ".json", error);
+}
+
+bool Scenes::loadFile(const std::string& path, std::string* error) { return replaceWith(path, path, error); }
+
+bool Scenes::replaceWith(const std::string& name, const std::string& path, std::string* error) {
+    SceneContent content;
+    if (!readSceneFile(path, engine_.world(), engine_.registry(), engine_.assets(), content, error)) return false;
+    World& world = engine_.world();
+    world.clearForSceneLoad();
+    std::vector<Object*> roots;
+    for (auto& t : content.templates) world.adopt(std::move(t), true);
+    for (auto& o : content.objects) roots.push_back(world.adopt(std::move(o)));
+    current_ = indexOf(name);
+    currentName_ = name;
+    if (engine_.trace().enabled()) {
+        engine_.trace().event("scene", {{"name", name},
+                                        {"index", current_},
+                                        {"mode", pendingAsync_ ? "async" : "single"},
+                                        {"event", "loaded"}});
+    }
+    engine_.sceneReplaced(roots);
+    return true;
+}
+
+}  // namespace sp

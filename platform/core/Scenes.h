@@ -1,0 +1,58 @@
+// Scene loading by name or build index, at once or asynchronously. The build list
+// (content/scenes/build.json) gives each scene its index; scene NAME is content/scenes/NAME.json.
+//
+//   scenes().load("Sudhollow");       // replaces the scene at the end of this frame
+//   scenes().loadAsync(2);            // the same, one frame later
+//   scenes().buildIndex();            // the index of the scene on screen (-1 before the first)
+//
+// A scene that cannot be read (missing, malformed, an unknown type or field, a wrong value, a
+// reference to nothing) is reported in one error line naming the file, the object path and the
+// field; the scene on screen stays as it was. Objects marked to survive loads stay.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sp {
+
+class Engine;
+
+class Scenes {
+public:
+    Scenes(Engine& engine, std::string contentDir);
+
+    // Reads the build list; false with `error` set when it cannot.
+    bool readBuildList(std::string* error);
+    int sceneCount() const { return static_cast<int>(names_.size()); }
+    int indexOf(const std::string& name) const;
+    const std::string& nameAt(int index) const;
+
+    void load(const std::string& name) { request(name, false); }
+    void load(int index) { request(nameAt(index), false, index); }
+    void loadAsync(const std::string& name) { request(name, true); }
+    void loadAsync(int index) { request(nameAt(index), true, index); }
+
+    int buildIndex() const { return current_; }
+    const std::string& currentName() const { return currentName_; }
+    // Loads now (used at start-up and by tests); false with `error` set on failure.
+    bool loadNow(const std::string& nameOrIndex, std::string* error);
+    bool loadFile(const std::string& path, std::string* error);  // a scene outside the build list
+    // Applies a load whose time has come; the engine calls this in its cleanup phase.
+    void applyPending();
+
+private:
+    void request(const std::string& name, bool async, int index = -1);
+    bool replaceWith(const std::string& name, const std::string& path, std::string* error);
+
+    Engine& engine_;
+    std::string contentDir_;
+    std::vector<std::string> names_;
+    int current_ = -1;
+    std::string currentName_;
+    std::string pending_;
+    bool pendingAsync_ = false;
+    bool hasPending_ = false;
+    int framesToWait_ = 0;
+};
+
+}  // namespace sp

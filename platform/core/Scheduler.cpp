@@ -1,0 +1,166 @@
+#include "Scheduler.h"
+
+#include <algorithm>
+
+#include "Behaviour.h"
+#include "Engine.h"
+
+namespace sp {
+namespace {
+
+constexpr double kTimeSlack = 1e-6;  // game time is a sum of float steps
+
+}  // namespace
+
+Scheduler::~Scheduler() {
+    for (auto& r : running_) {
+        if (r.handle) r.handle.destroy();
+    }
+}
+
+bool Scheduler::step(Running& r) {
+    Sequence::Handle outer = std::exchange(current_, r.handle);
+    r.handle.resume();
+    current_ = outer;
+    auto& promise = r.handle.promise();
+    if (promise.error) {
+        std::exception_ptr error = std::exchange(promise.error, nullptr);
+        engine_.guard(*r.owner, "sequence", [&] { std::rethrow_exception(error); });
+        return false;
+    }
+    if (r.handle.done()) return false;
+    park(r);
+    return true;
+}
+
+void Scheduler::park(Running& r) {
+    const Wait& w = r.handle.promise().wait;
+    r.kind = w.kind;
+    r.frame = engine_.time().frame;
+    r.resumeAt = engine_.time().time + w.seconds;
+}
+
+void Scheduler::start(Behaviour& owner, Sequence sequence) {
+    Sequence::Handle h = sequence.release();
+    if (!h) return;
+    Running r{&owner, owner.object().handle(), h, 0, 0, Wait::Frame};
+    if (step(r) && owner.object().activeInHierarchy()) {
+        running_.push_back(r);
+    } else {
+        h.destroy();
+    }
+}
+
+void Scheduler::resume(bool endOfFrame) {
+    const FrameTime& t = engine_.time();
+    size_t count = running_.size();  // sequences started while resuming wait for a later pass
+    for (size_t i = 0; i < count; ++i) {
+        Running r = running_[i];
+        if (!r.handle) continue;
+        if (!r.object.get()) {
+            r.handle.destroy();
+            running_[i].handle = {};
+            continue;
+        }
+        bool due = endOfFrame ? r.kind == Wait::EndOfFrame
+                              : (r.kind == Wait::Frame && t.frame > r.frame) ||
+                                    (r.kind == Wait::Seconds && t.frame > r.frame && t.time + kTimeSlack >= r.resumeAt);
+        if (!due) continue;
+        bool waits = step(r);
+        if (!running_[i].handle) {
+            r.handle.destroy();  // it stopped itself during the step
+            continue;
+        }
+        if (waits) {
+            running_[i] = r;
+        } else {
+            r.handle.destroy();
+            running_[i].handle = {};
+        }
+    }
+    running_.erase(std::remove_if(running_.begin(), running_.end(), [](const Running& r) { return !r.handle; }),
+                   running_.end());
+}
+
+void Scheduler::resumeTimed() { resume(false); }
+void Scheduler::resumeEndOfFrame() { resume(true); }
+
+void Scheduler::stopSequences(const Behaviour& owner) {
+    for (auto& r : running_) {
+        if (r.owner == &owner && r.handle) {
+            // A sequence that stops itself (it deactivated its own object) is still running: it is
+            // destroyed once its step has returned, by resume(), which sees the cleared handle.
+            if (r.handle != current_) r.handle.destroy();
+            r.handle = {};
+        }
+    }
+}
+
+void Scheduler::schedule(Behaviour& owner, MessageId method, float delay, float period) {
+    scheduled_.push_back({&owner, owner.object().handle(), method, engine_.time().time + delay, period, false});
+}
+
+void Scheduler::cancel(const Behaviour& owner, MessageId method) {
+    for (auto& s : scheduled_) {
+        if (s.owner == &owner && s.method == method) s.cancelled = true;
+    }
+}
+
+void Scheduler::cancelAll(const Behaviour& owner) {
+    for (auto& s : scheduled_) {
+        if (s.owner == &owner) s.cancelled = true;
+    }
+}
+
+bool Scheduler::isScheduled(const Behaviour& owner, MessageId method) const {
+    for (auto& s : scheduled_) {
+        if (s.owner == &owner && s.method == method && !s.cancelled) return true;
+    }
+    return false;
+}
+
+void Scheduler::runDue() {
+    double now = engine_.time().time;
+    size_t count = scheduled_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Scheduled s = scheduled_[i];
+        if (s.cancelled || !s.object.get()) {
+            scheduled_[i].cancelled = true;
+            continue;
+        }
+        if (now + kTimeSlack < s.at) continue;
+        if (s.period > 0) {
+            scheduled_[i].at = s.at + s.period;
+        } else {
+            scheduled_[i].cancelled = true;
+        }
+        const MethodEntry* m = s.owner->classInfo().method(s.method);
+        if (!m || !m->call) {
+            engine_.log().error(std::string(s.owner->typeName()) + " has no method named " + messageName(s.method) +
+                                " to call");
+            scheduled_[i].cancelled = true;
+            continue;
+        }
+        Behaviour* owner = s.owner;
+        engine_.guard(*owner, messageName(s.method).c_str(), [&] { m->call(*owner, MessageArg{}); });
+    }
+    scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(), [](const Scheduled& s) { return s.cancelled; }),
+                     scheduled_.end());
+}
+
+void Scheduler::forget(const Behaviour& owner) {
+    stopSequences(owner);
+    for (auto& s : scheduled_) {
+        if (s.owner == &owner) s.cancelled = true;
+    }
+    running_.erase(std::remove_if(running_.begin(), running_.end(), [](const Running& r) { return !r.handle; }),
+                   running_.end());
+}
+
+size_t Scheduler::sequenceCount() const {
+    size_t n = 0;
+    for (auto& r : running_) n += r.handle ? 1 : 0;
+    return n;
+}
+
+}  // namespace sp

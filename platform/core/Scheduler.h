@@ -1,0 +1,72 @@
+// Running sequences and calls scheduled by name, for every behaviour of an engine. Behaviours
+// reach it through their own startSequence()/invoke() helpers; the engine drives it from its
+// frame loop (see Engine.h). Entries whose object has been destroyed are dropped; sequences of a
+// deactivated object are stopped by the engine.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Handle.h"
+#include "Messages.h"
+#include "Sequence.h"
+
+namespace sp {
+
+class Behaviour;
+class Engine;
+
+class Scheduler {
+public:
+    explicit Scheduler(Engine& engine) : engine_(engine) {}
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Runs the sequence's first step now; keeps it if it then waits.
+    void start(Behaviour& owner, Sequence sequence);
+    void stopSequences(const Behaviour& owner);
+    // Resumes what waits for a frame or for seconds (phase 7), or for the end of the frame (10).
+    void resumeTimed();
+    void resumeEndOfFrame();
+
+    void schedule(Behaviour& owner, MessageId method, float delay, float period);
+    void cancel(const Behaviour& owner, MessageId method);
+    void cancelAll(const Behaviour& owner);
+    bool isScheduled(const Behaviour& owner, MessageId method) const;
+    void runDue();
+
+    // Drops every entry of a behaviour that is going away.
+    void forget(const Behaviour& owner);
+    size_t sequenceCount() const;
+
+private:
+    struct Running {
+        Behaviour* owner;
+        ObjectHandle object;
+        Sequence::Handle handle;
+        uint64_t frame;    // the frame in which it last suspended
+        double resumeAt;   // for Wait::Seconds
+        Wait::Kind kind;
+    };
+    struct Scheduled {
+        Behaviour* owner;
+        ObjectHandle object;
+        MessageId method;
+        double at;
+        float period;  // <= 0: once
+        bool cancelled;
+    };
+
+    // Runs one step; true if the sequence waits again.
+    bool step(Running& r);
+    void park(Running& r);
+    void resume(bool endOfFrame);
+
+    Engine& engine_;
+    std::vector<Running> running_;
+    std::vector<Scheduled> scheduled_;
+    Sequence::Handle current_;  // the sequence whose step is running, if any
+};
+
+}  // namespace sp

@@ -1,0 +1,15 @@
+// Frame timing, in seconds of game time. The engine fills it at the start of every frame.
+#pragma once
+
+#include <cstdint>
+
+namespace sp {
+
+struct FrameTime {
+    float deltaTime = 0;        // length of this frame
+    float smoothDeltaTime = 0;  // deltaTime through a short exponential filter
+    double time = 0;            // game time at the start of this frame
+    uint64_t frame = 0;         // frames begun so far, this one included minus one
+};
+
+}  // namespace sp

@@ -1,0 +1,37 @@
+// The trace: a JSON Lines file of what happened, one event a line, for tests and people to
+// watch a run from outside. Every event carries "frame", "t" (game seconds) and "kind":
+//   log       level, text          message   name, target
+//   scene     name, index, mode, event       dump      an object's state (see SceneDump.h)
+//   sound     source, clip, event            url, ad, share, snapshot: added by their services
+// Disabled (no file) it costs one test per event.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace sp {
+
+class Trace {
+public:
+    ~Trace();
+    // Opens (truncates) the trace file; false with `error` set when it cannot be written.
+    bool open(const std::string& path, std::string* error);
+    void close();
+    bool enabled() const { return file_ != nullptr; }
+    void setClock(uint64_t frame, double t) {
+        frame_ = frame;
+        t_ = t;
+    }
+    // Writes one event; `fields` is a JSON object, to which frame, t and kind are added.
+    void event(const char* kind, nlohmann::json fields);
+
+private:
+    std::FILE* file_ = nullptr;
+    uint64_t frame_ = 0;
+    double t_ = 0;
+};
+
+}  // namespace sp

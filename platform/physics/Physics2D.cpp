@@ -1,0 +1,49 @@
+#include "Physics2D.h"
+
+#include <box2d/box2d.h>
+
+#include "PhysicsWorld.h"
+#include "core/Engine.h"
+
+namespace sp {
+
+void BoxCollider2D::describe(Fields<BoxCollider2D>& f) {
+    f.field("size", &BoxCollider2D::size);
+    f.field("offset", &BoxCollider2D::offset);
+    f.field("isTrigger", &BoxCollider2D::isTrigger);
+}
+
+void CircleCollider2D::describe(Fields<CircleCollider2D>& f) {
+    f.field("radius", &CircleCollider2D::radius);
+    f.field("offset", &CircleCollider2D::offset);
+    f.field("isTrigger", &CircleCollider2D::isTrigger);
+}
+
+void PolygonCollider2D::describe(Fields<PolygonCollider2D>& f) {
+    f.field("points", &PolygonCollider2D::points);
+    f.field("offset", &PolygonCollider2D::offset);
+    f.field("isTrigger", &PolygonCollider2D::isTrigger);
+}
+
+void Rigidbody2D::describe(Fields<Rigidbody2D>& f) {
+    f.field("gravityScale", &Rigidbody2D::gravityScale);
+    f.field("isKinematic", &Rigidbody2D::isKinematic);
+    f.field("freezeRotation", &Rigidbody2D::freezeRotation);
+}
+
+void Collider2D::detaching() {
+    if (Engine* e = object().world().engine()) e->physics().colliderRemoved(*this);
+}
+
+void Rigidbody2D::detaching() {
+    if (Engine* e = object().world().engine()) e->physics().bodyRemoved(*this);
+}
+
+Vec2 Rigidbody2D::velocity() const {
+    auto* b = static_cast<b2Body*>(body);
+    if (!b) return {0, 0};
+    b2Vec2 v = b->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+}  // namespace sp

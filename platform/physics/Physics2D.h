@@ -1,0 +1,71 @@
+// 2D physics on Box2D: colliders (box, circle, polygon) and rigid bodies as components, and the
+// physics world the engine steps at a fixed rate.
+//
+//   obj->add<Rigidbody2D>()->gravityScale = 0;
+//   obj->add<CircleCollider2D>()->radius = 0.2f;      // world units, before the object's scale
+//
+// Contacts are reported, never resolved: every fixture is a Box2D sensor. A tool that the finger
+// drags is placed by its transform each frame, and nothing it touches can push it away; effects
+// drift through one another and through tools. Behaviours get onContactBegin(other) on the first
+// step two colliders overlap and onContactStay(other) on every later step they still do. `other`
+// is the object carrying the other side's rigid body where it has one, else the object of the
+// other collider. As in Box2D, at least one side needs a dynamic (not kinematic) rigid body.
+//
+// Moving an object's transform moves its body on the next step (or touch test); a dynamic body's
+// movement is written back to its transform after each step. A collider sizes itself from the
+// object's sprite when the scene gives no size.
+#pragma once
+
+#include <vector>
+
+#include "core/Component.h"
+#include "core/Fields.h"
+#include "core/Math.h"
+
+namespace sp {
+
+class Collider2D : public Component {
+public:
+    Vec2 offset{0, 0};
+    bool isTrigger = false;  // kept for scene content; all contacts are sensor contacts
+    void detaching() override;
+
+    void* fixture = nullptr;     // b2Fixture, owned by the physics world
+    void* staticBody = nullptr;  // b2Body made for a collider without a rigid body
+};
+
+class BoxCollider2D : public Collider2D {
+public:
+    static constexpr const char* kTypeName = "BoxCollider2D";
+    static void describe(Fields<BoxCollider2D>& f);
+    Vec2 size{-1, -1};  // world units before scale; negative: the sprite's size, else 1 x 1
+};
+
+class CircleCollider2D : public Collider2D {
+public:
+    static constexpr const char* kTypeName = "CircleCollider2D";
+    static void describe(Fields<CircleCollider2D>& f);
+    float radius = -1;  // negative: half the sprite's width, else 0.5
+};
+
+class PolygonCollider2D : public Collider2D {
+public:
+    static constexpr const char* kTypeName = "PolygonCollider2D";
+    static void describe(Fields<PolygonCollider2D>& f);
+    std::vector<Vec2> points;  // convex, 3 to 8 points; empty: the sprite's rectangle
+};
+
+class Rigidbody2D : public Component {
+public:
+    static constexpr const char* kTypeName = "Rigidbody2D";
+    static void describe(Fields<Rigidbody2D>& f);
+    float gravityScale = 1;
+    bool isKinematic = false;
+    bool freezeRotation = false;
+    void detaching() override;
+
+    Vec2 velocity() const;
+    void* body = nullptr;  // b2Body, owned by the physics world
+};
+
+}  // namespace sp

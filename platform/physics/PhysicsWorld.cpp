@@ -1,0 +1,345 @@
+#include "PhysicsWorld.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "Physics2D.h"
+#include "core/Engine.h"
+
+namespace sp {
+namespace {
+
+Collider2D* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+
+// The object that stands for a collider's side of a contact: its rigid body's object, else its own.
+Object& contactSide(Collider2D& c) {
+    for (Object* o = &c.object(); o; o = o->parent()) {
+        if (o->get<Rigidbody2D>()) return *o;
+    }
+    return c.object();
+}
+
+Rigidbody2D* bodyFor(Collider2D& c) {
+    for (Object* o = &c.object(); o; o = o->parent()) {
+        if (auto* rb = o->get<Rigidbody2D>()) return rb;
+    }
+    return nullptr;
+}
+
+Vec2 worldScale(const Object& o) {
+    Vec2 s{1, 1};
+    for (const Object* p = &o; p; p = p->parent()) {
+        s.x *= p->localScale().x;
+        s.y *= p->localScale().y;
+    }
+    return {std::fabs(s.x), std::fabs(s.y)};
+}
+
+// The sprite's rectangle in local units, or a unit square.
+RectF spriteRect(const Object& o) {
+    if (auto* sr = o.get<SpriteRenderer>(); sr && !sr->sprite.empty()) return sr->sprite.localRect();
+    return {-0.5f, -0.5f, 1, 1};
+}
+
+struct PairKey {
+    b2Fixture* a;
+    b2Fixture* b;
+    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+};
+
+class Listener : public b2ContactListener {
+public:
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> begun;
+    void BeginContact(b2Contact* c) override { begun.emplace_back(c->GetFixtureA(), c->GetFixtureB()); }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    Engine& engine;
+    b2World world{b2Vec2(0, -9.81f)};
+    Listener listener;
+    struct Synced {
+        b2Body* body;
+        Vec3 position;
+        float rotation;
+    };
+    std::vector<Synced> synced;  // last transform written to or read from each body
+    std::vector<std::pair<ObjectHandle, ObjectHandle>> events;
+
+    explicit Impl(Engine& e) : engine(e) {
+        world.SetContactListener(&listener);
+        world.SetAllowSleeping(false);  // bodies moved by their transform must keep reporting contacts
+    }
+
+    Synced* syncedOf(b2Body* body) {
+        for (auto& s : synced) {
+            if (s.body == body) return &s;
+        }
+        return nullptr;
+    }
+    void forgetBody(b2Body* body) {
+        synced.erase(std::remove_if(synced.begin(), synced.end(), [&](const Synced& s) { return s.body == body; }),
+                     synced.end());
+    }
+    void placeBody(b2Body* body, const Object& o) {
+        Vec3 p = o.position();
+        float rot = o.worldRotationZ();
+        Synced* s = syncedOf(body);
+        if (!s) {
+            synced.push_back({body, p, rot});
+            s = &synced.back();
+        } else if (s->position == p && s->rotation == rot) {
+            return;
+        }
+        s->position = p;
+        s->rotation = rot;
+        body->SetTransform(b2Vec2(p.x, p.y), rot * kDegToRad);
+    }
+
+    b2Body* makeBody(b2BodyType type, const Object& o) {
+        b2BodyDef def;
+        def.type = type;
+        Vec3 p = o.position();
+        def.position.Set(p.x, p.y);
+        def.angle = o.worldRotationZ() * kDegToRad;
+        b2Body* body = world.CreateBody(&def);
+        synced.push_back({body, p, o.worldRotationZ()});
+        return body;
+    }
+
+    void syncBody(Rigidbody2D& rb) {
+        Object& o = rb.object();
+        auto* body = static_cast<b2Body*>(rb.body);
+        if (!body) {
+            body = makeBody(rb.isKinematic ? b2_kinematicBody : b2_dynamicBody, o);
+            rb.body = body;
+        }
+        b2BodyType type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
+        if (body->GetType() != type) body->SetType(type);
+        body->SetGravityScale(rb.gravityScale);
+        body->SetFixedRotation(rb.freezeRotation);
+        bool active = o.activeInHierarchy();
+        if (body->IsEnabled() != active) body->SetEnabled(active);
+        placeBody(body, o);
+    }
+
+    void makeShape(Collider2D& c, b2Body* body, const Object& bodyObject) {
+        Object& o = c.object();
+        Vec2 s = worldScale(o);
+        // Offset of the collider's object within the body (zero when they are the same object).
+        Vec3 rel{0, 0, 0};
+        if (&o != &bodyObject) rel = bodyObject.localToWorld().inverse().apply(o.position());
+        b2FixtureDef def;
+        def.isSensor = true;
+        def.density = 1;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+        b2PolygonShape poly;
+        b2CircleShape circle;
+        RectF r = spriteRect(o);
+        if (auto* box = dynamic_cast<BoxCollider2D*>(&c)) {
+            bool autoSize = box->size.x < 0 || box->size.y < 0;
+            Vec2 size = autoSize ? Vec2{r.width, r.height} : box->size;
+            Vec2 centre = autoSize ? Vec2{r.x + r.width / 2, r.y + r.height / 2} : Vec2{0, 0};
+            float hw = std::max(0.005f, size.x * s.x / 2), hh = std::max(0.005f, size.y * s.y / 2);
+            poly.SetAsBox(hw, hh, b2Vec2(rel.x + (centre.x + c.offset.x) * s.x, rel.y + (centre.y + c.offset.y) * s.y), 0);
+            def.shape = &poly;
+        } else if (auto* cc = dynamic_cast<CircleCollider2D*>(&c)) {
+            float radius = cc->radius >= 0 ? cc->radius : r.width / 2;
+            circle.m_radius = std::max(0.005f, radius * std::max(s.x, s.y));
+            circle.m_p.Set(rel.x + c.offset.x * s.x, rel.y + c.offset.y * s.y);
+            def.shape = &circle;
+        } else if (auto* pc = dynamic_cast<PolygonCollider2D*>(&c)) {
+            std::vector<b2Vec2> pts;
+            if (pc->points.size() >= 3 && pc->points.size() <= b2_maxPolygonVertices) {
+                for (Vec2 p : pc->points) pts.emplace_back(rel.x + (p.x + c.offset.x) * s.x, rel.y + (p.y + c.offset.y) * s.y);
+            } else {
+                pts = {{r.xMin() * s.x, r.yMin() * s.y}, {r.xMax() * s.x, r.yMin() * s.y},
+                       {r.xMax() * s.x, r.yMax() * s.y}, {r.xMin() * s.x, r.yMax() * s.y}};
+                for (auto& p : pts) p += b2Vec2(rel.x, rel.y);
+            }
+            poly.Set(pts.data(), static_cast<int32>(pts.size()));  // a degenerate outline becomes a box
+            def.shape = &poly;
+        } else {
+            return;
+        }
+        c.fixture = body->CreateFixture(&def);
+    }
+
+    void syncCollider(Collider2D& c) {
+        Rigidbody2D* rb = bodyFor(c);
+        bool wanted = c.enabled() && c.object().activeInHierarchy();
+        if (!wanted) {
+            dropFixture(c);
+            return;
+        }
+        if (rb) {
+            if (!rb->body) syncBody(*rb);
+            if (c.staticBody) dropFixture(c);
+            if (!c.fixture) makeShape(c, static_cast<b2Body*>(rb->body), rb->object());
+            return;
+        }
+        if (!c.staticBody) c.staticBody = makeBody(b2_staticBody, c.object());
+        placeBody(static_cast<b2Body*>(c.staticBody), c.object());
+        if (!c.fixture) makeShape(c, static_cast<b2Body*>(c.staticBody), c.object());
+    }
+
+    void dropFixture(Collider2D& c) {
+        if (c.fixture) {
+            auto* f = static_cast<b2Fixture*>(c.fixture);
+            f->GetBody()->DestroyFixture(f);
+            c.fixture = nullptr;
+        }
+        if (c.staticBody) {
+            auto* b = static_cast<b2Body*>(c.staticBody);
+            forgetBody(b);
+            world.DestroyBody(b);
+            c.staticBody = nullptr;
+        }
+    }
+
+    template <class T>
+    void forEach(void (Impl::*fn)(T&)) {
+        const auto& list = engine.world().componentsOf<T>();
+        for (size_t i = 0; i < list.size(); ++i) (this->*fn)(*static_cast<T*>(list[i]));
+    }
+    void syncColliderBox(BoxCollider2D& c) { syncCollider(c); }
+    void syncColliderCircle(CircleCollider2D& c) { syncCollider(c); }
+    void syncColliderPolygon(PolygonCollider2D& c) { syncCollider(c); }
+
+    void writeBack() {
+        for (Component* comp : engine.world().componentsOf<Rigidbody2D>()) {
+            auto* rb = static_cast<Rigidbody2D*>(comp);
+            auto* body = static_cast<b2Body*>(rb->body);
+            if (!body || body->GetType() != b2_dynamicBody || !body->IsEnabled()) continue;
+            Object& o = rb->object();
+            Vec3 p = o.position();
+            b2Vec2 bp = body->GetPosition();
+            Vec3 np{bp.x, bp.y, p.z};
+            o.setPosition(np);
+            float rot = o.worldRotationZ();
+            if (!rb->freezeRotation) {
+                float want = body->GetAngle() / kDegToRad;
+                Vec3 e = o.localEulerAngles();
+                o.setLocalEulerAngles({e.x, e.y, e.z + (want - rot)});
+                rot = want;
+            }
+            if (Synced* s = syncedOf(body)) {
+                s->position = o.position();
+                s->rotation = o.worldRotationZ();
+            }
+        }
+    }
+
+    void queue(b2Fixture* a, b2Fixture* b) {
+        Collider2D* ca = colliderOf(a);
+        Collider2D* cb = colliderOf(b);
+        events.emplace_back(ca->object().handle(), contactSide(*cb).handle());
+        events.emplace_back(cb->object().handle(), contactSide(*ca).handle());
+        Object& ra = contactSide(*ca);
+        Object& rbo = contactSide(*cb);
+        if (&ra != &ca->object()) events.emplace_back(ra.handle(), rbo.handle());
+        if (&rbo != &cb->object()) events.emplace_back(rbo.handle(), ra.handle());
+    }
+
+    void deliver(bool begin) {
+        for (auto& [self, other] : events) {
+            Object* s = self.get();
+            Object* o = other.get();
+            if (!s || !o) continue;
+            for (auto* b : s->getAll<Behaviour>()) {
+                if (!b->enabled() || !b->started()) continue;
+                if (begin) {
+                    engine.guard(*b, "onContactBegin", [&] { b->onContactBegin(*o); });
+                } else {
+                    engine.guard(*b, "onContactStay", [&] { b->onContactStay(*o); });
+                }
+                if (!other.get()) break;
+            }
+        }
+        events.clear();
+    }
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::setGravity(Vec2 g) { impl_->world.SetGravity(b2Vec2(g.x, g.y)); }
+
+int PhysicsWorld::bodyCount() const { return impl_->world.GetBodyCount(); }
+
+void PhysicsWorld::sync() {
+    impl_->forEach<Rigidbody2D>(&Impl::syncBody);
+    impl_->forEach<BoxCollider2D>(&Impl::syncColliderBox);
+    impl_->forEach<CircleCollider2D>(&Impl::syncColliderCircle);
+    impl_->forEach<PolygonCollider2D>(&Impl::syncColliderPolygon);
+}
+
+void PhysicsWorld::step(float dt) {
+    sync();
+    impl_->listener.begun.clear();
+    impl_->world.Step(dt, 8, 3);
+    impl_->writeBack();
+    // Contacts that began in this step get contact-begin; the others still touching get stay.
+    std::set<PairKey> fresh;
+    for (auto& [a, b] : impl_->listener.begun) {
+        fresh.insert({a, b});
+        impl_->queue(a, b);
+    }
+    impl_->listener.begun.clear();
+    impl_->deliver(true);
+    for (b2Contact* c = impl_->world.GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsTouching() || !c->IsEnabled()) continue;
+        if (fresh.count({c->GetFixtureA(), c->GetFixtureB()})) continue;
+        impl_->queue(c->GetFixtureA(), c->GetFixtureB());
+    }
+    impl_->deliver(false);
+}
+
+Object* PhysicsWorld::pick(Vec2 p) {
+    struct Query : b2QueryCallback {
+        b2Vec2 point;
+        std::vector<Collider2D*> hits;
+        bool ReportFixture(b2Fixture* f) override {
+            if (f->TestPoint(point)) hits.push_back(colliderOf(f));
+            return true;
+        }
+    } q;
+    q.point.Set(p.x, p.y);
+    b2AABB box;
+    box.lowerBound.Set(p.x - 0.001f, p.y - 0.001f);
+    box.upperBound.Set(p.x + 0.001f, p.y + 0.001f);
+    impl_->world.QueryAABB(&q, box);
+    Collider2D* best = nullptr;
+    auto order = [](Collider2D* c) {
+        auto* sr = c->object().get<SpriteRenderer>();
+        return sr ? sr->sortingOrder : 0;
+    };
+    for (Collider2D* c : q.hits) {
+        if (!best) {
+            best = c;
+            continue;
+        }
+        int oc = order(c), ob = order(best);
+        float zc = c->object().position().z, zb = best->object().position().z;
+        if (oc > ob || (oc == ob && zc < zb) || (oc == ob && zc == zb && c > best)) best = c;
+    }
+    return best ? &best->object() : nullptr;
+}
+
+void PhysicsWorld::colliderRemoved(Collider2D& c) { impl_->dropFixture(c); }
+
+void PhysicsWorld::bodyRemoved(Rigidbody2D& rb) {
+    auto* body = static_cast<b2Body*>(rb.body);
+    if (!body) return;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) colliderOf(f)->fixture = nullptr;
+    impl_->forgetBody(body);
+    impl_->world.DestroyBody(body);
+    rb.body = nullptr;
+}
+
+}  // namespace sp
