@@ -1,0 +1,12 @@
+// Text: the glyph atlas holds coverage in alpha; the colour comes from the vertices.
+precision mediump float;
+
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+
+varying vec2 vUv;
+varying vec4 vColor;
+
+void main() {
+    gl_FragColor = vColor * _Color * texture2D(_MainTex, vUv).a;
+}

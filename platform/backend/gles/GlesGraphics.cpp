@@ -1,0 +1,328 @@
+// GlesGraphics: set-up, frames, cameras, batches, immediate-mode quads and read-back.
+#include "backend/gles/GlesGraphics.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace sp {
+
+namespace {
+
+constexpr uint32_t kMaxQuadsPerDraw = 16383;  // 4 vertices each must fit 16-bit indices
+
+std::vector<uint16_t> quadIndices() {
+    std::vector<uint16_t> indices;
+    indices.reserve(kMaxQuadsPerDraw * 6);
+    for (uint32_t q = 0; q < kMaxQuadsPerDraw; ++q) {
+        auto v = static_cast<uint16_t>(q * 4);
+        for (uint16_t i : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<uint16_t>(v + i));
+    }
+    return indices;
+}
+
+Rgba premultiplied(Rgba c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
+
+PixelRect subRect(const PixelRect& base, const RectF& part) {
+    int x0 = base.x + static_cast<int>(std::lround(part.xMin() * static_cast<float>(base.width)));
+    int y0 = base.y + static_cast<int>(std::lround(part.yMin() * static_cast<float>(base.height)));
+    int x1 = base.x + static_cast<int>(std::lround(part.xMax() * static_cast<float>(base.width)));
+    int y1 = base.y + static_cast<int>(std::lround(part.yMax() * static_cast<float>(base.height)));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+GlesGraphics::GlesGraphics(const RenderSetup& setup) : setup_(setup) {}
+
+GlesGraphics::~GlesGraphics() {
+    for (const TextureSlot& slot : textures_) {
+        if (slot.framebuffer) glDeleteFramebuffers(1, &slot.framebuffer);
+        if (slot.texture) glDeleteTextures(1, &slot.texture);
+    }
+    for (size_t i = 0; i < programs_.size(); ++i)
+        if (programsByName_[programs_[i].name] == static_cast<int>(i)) glDeleteProgram(programs_[i].id);
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+}
+
+std::unique_ptr<GlesGraphics> GlesGraphics::create(const RenderSetup& setup, std::string* error) {
+    std::unique_ptr<GlesGraphics> graphics(new GlesGraphics(setup));
+    if (!graphics->initialise(error)) return nullptr;
+    return graphics;
+}
+
+void GlesGraphics::reportError(const std::string& line) {
+    if (setup_.onError) {
+        setup_.onError(line);
+    } else {
+        std::fprintf(stderr, "[error] %s\n", line.c_str());
+    }
+}
+
+bool GlesGraphics::initialise(std::string* error) {
+    if (!glGetString(GL_VERSION)) {
+        if (error) *error = "graphics: no current OpenGL ES 2 context";
+        return false;
+    }
+    const uint8_t white[4] = {255, 255, 255, 255}, clear[4] = {0, 0, 0, 0};
+    white_ = createTexture(1, 1, white);
+    clear_ = createTexture(1, 1, clear);
+
+    std::vector<uint16_t> indices = quadIndices();
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &vertexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    for (GLuint attribute = 0; attribute < 3; ++attribute) glEnableVertexAttribArray(attribute);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);  // mirrored sprites (negative scale) turn their quads around
+
+    programFor("sprite");  // program 0
+    MaterialSlot plain;
+    plain.alive = true;
+    plain.passes.push_back({0, BlendMode::Premultiplied});
+    materials_.push_back(plain);
+    immediate_.reserve(64);
+    matrixStack_.reserve(8);
+    return true;
+}
+
+// --- Frame ----------------------------------------------------------------------------------
+
+void GlesGraphics::beginFrame() {
+    ++frame_;
+    stats_ = FrameStats{};
+    inQuads_ = false;
+    bound_.valid = false;
+    const PixelRect& game = screen_.game;
+    bool letterboxed = game.x != 0 || game.y != 0 || game.width != screen_.drawableWidth ||
+                       game.height != screen_.drawableHeight;
+    if (letterboxed) {  // the bars: the cameras only ever clear the game screen
+        glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
+void GlesGraphics::endFrame() {
+    inQuads_ = false;
+    bound_.valid = false;
+    glFlush();  // let the GPU start on the frame while the game prepares the next one
+}
+
+void GlesGraphics::bindTarget(const CameraView& camera) {
+    PixelRect base = screen_.game;
+    GLuint framebuffer = screen_.framebuffer;
+    bound_.valid = false;
+    if (camera.target != 0) {
+        const TextureSlot* slot = textureSlot(camera.target);
+        if (!slot || !slot->framebuffer) return;  // released or not a target: nothing to draw into
+        base = {0, 0, slot->width, slot->height};
+        framebuffer = slot->framebuffer;
+    }
+    PixelRect viewport = subRect(base, camera.viewport);
+    if (viewport.width <= 0 || viewport.height <= 0) return;
+    bound_ = {framebuffer, viewport, true};
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
+    float sx = 1.0f / (camera.halfHeight * aspect), sy = 1.0f / camera.halfHeight;
+    matrix_ = {sx, 0, 0, sy, -camera.center.x * sx, -camera.center.y * sy, 0};
+    matrixStack_.clear();
+}
+
+void GlesGraphics::renderCamera(const CameraView& camera, const std::vector<DrawItem>& items) {
+    inQuads_ = false;
+    bindTarget(camera);
+    if (!bound_.valid || !(camera.halfHeight > 0)) {
+        bound_.valid = false;
+        return;
+    }
+    if (camera.clear == ClearFlags::ColorAndDepth) clearBound(camera.clearColor);
+    if (items.empty()) return;
+    float pixelsPerUnit = static_cast<float>(bound_.viewport.height) / (2 * camera.halfHeight);
+    drawList_.build(items, pixelsPerUnit, this);
+    if (drawList_.vertices().empty()) return;
+    uploadVertices(drawList_.vertices());
+    for (const Batch& batch : drawList_.batches()) drawBatch(batch);
+}
+
+void GlesGraphics::drawBatch(const Batch& batch) {
+    if (batch.kind == Batch::Kind::Text) {
+        usePass({programFor("text"), BlendMode::Premultiplied}, nullptr, batch.texture);
+        drawQuads(batch.firstQuad * 4, batch.quadCount);
+        return;
+    }
+    if (batch.texture != 0 && !textureSlot(batch.texture)) return;  // released texture
+    const MaterialSlot* material = materialSlot(batch.material);
+    if (!material) material = &materials_[0];
+    for (const Pass& pass : material->passes) {
+        usePass(pass, material, batch.texture);
+        drawQuads(batch.firstQuad * 4, batch.quadCount);
+    }
+}
+
+void GlesGraphics::usePass(const Pass& pass, const MaterialSlot* material, TextureId mainTexture) {
+    const Program& program = programs_[static_cast<size_t>(pass.program)];
+    if (currentProgram_ != pass.program) {
+        glUseProgram(program.id);
+        currentProgram_ = pass.program;
+    }
+    const float m[9] = {matrix_.a, matrix_.b, 0, matrix_.c, matrix_.d, 0, matrix_.tx, matrix_.ty, 1};
+    glUniformMatrix3fv(program.matrix, 1, GL_FALSE, m);
+    Rgba color = premultiplied(material ? material->color : Rgba{});
+    glUniform4f(program.color, color.r, color.g, color.b, color.a);
+    for (const Sampler& sampler : program.samplers) {
+        TextureId texture = 0;
+        bool found = false;
+        if (sampler.name == "_MainTex" && mainTexture != 0) {
+            texture = mainTexture;
+            found = true;
+        } else if (material) {
+            for (const auto& [name, value] : material->textures) {
+                if (name == sampler.name) {
+                    texture = value;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        // Unset: white (an untextured quad shows its colour). Released: clear (draws nothing).
+        if (!found || texture == 0) texture = white_;
+        if (!textureSlot(texture)) texture = clear_;
+        bindTextureUnit(sampler.unit, texture);
+    }
+    applyBlend(pass.blend);
+}
+
+void GlesGraphics::bindTextureUnit(int unit, TextureId id) {
+    GLuint texture = textures_[id - 1].texture;
+    if (static_cast<size_t>(unit) < boundUnits_.size() && boundUnits_[static_cast<size_t>(unit)] == texture) return;
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (static_cast<size_t>(unit) < boundUnits_.size()) boundUnits_[static_cast<size_t>(unit)] = texture;
+}
+
+void GlesGraphics::applyBlend(BlendMode mode) {
+    if (currentBlend_ == static_cast<int>(mode)) return;
+    currentBlend_ = static_cast<int>(mode);
+    if (mode == BlendMode::Opaque) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    switch (mode) {
+        case BlendMode::Premultiplied: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+        case BlendMode::Alpha:  // straight colour in the shader; alpha still accumulates like "over"
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Additive: glBlendFunc(GL_ONE, GL_ONE); break;
+        case BlendMode::Multiply: glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA); break;
+        case BlendMode::Opaque: break;
+    }
+}
+
+// Each upload gives the buffer new storage (orphaning), so the GPU never waits on a buffer that
+// earlier draws still read.
+void GlesGraphics::uploadVertices(const std::vector<Vertex>& vertices) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+}
+
+void GlesGraphics::drawQuads(uint32_t firstVertex, uint32_t quadCount) {
+    while (quadCount > 0) {
+        uint32_t quads = quadCount < kMaxQuadsPerDraw ? quadCount : kMaxQuadsPerDraw;
+        const char* base = reinterpret_cast<const char*>(static_cast<uintptr_t>(firstVertex) * sizeof(Vertex));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, r));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++stats_.drawCalls;
+        stats_.quads += static_cast<int>(quads);
+        firstVertex += quads * 4;
+        quadCount -= quads;
+    }
+}
+
+void GlesGraphics::clearBound(Rgba c) {
+    Rgba p = premultiplied({clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)});
+    glClearColor(p.r, p.g, p.b, p.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// --- Immediate mode -------------------------------------------------------------------------
+
+void GlesGraphics::pushMatrix() { matrixStack_.push_back(matrix_); }
+
+void GlesGraphics::popMatrix() {
+    if (matrixStack_.empty()) return;
+    matrix_ = matrixStack_.back();
+    matrixStack_.pop_back();
+}
+
+void GlesGraphics::loadOrtho01() { matrix_ = {2, 0, 0, 2, -1, -1, 0}; }
+
+void GlesGraphics::setPass(MaterialId material, int pass) {
+    immediateMaterial_ = material;
+    immediatePass_ = pass;
+}
+
+void GlesGraphics::beginQuads() {
+    inQuads_ = true;
+    immediate_.clear();
+    immediateColor_ = Rgba{};
+    immediateUv_ = Vec2{};
+}
+
+void GlesGraphics::color(Rgba c) { immediateColor_ = c; }
+void GlesGraphics::texCoord(Vec2 uv) { immediateUv_ = uv; }
+
+void GlesGraphics::vertex(Vec3 p) {
+    if (inQuads_) immediate_.push_back(packVertex(p.x, p.y, immediateUv_.x, immediateUv_.y, immediateColor_));
+}
+
+void GlesGraphics::endQuads() {
+    if (!inQuads_) return;
+    inQuads_ = false;
+    auto quads = static_cast<uint32_t>(immediate_.size() / 4);
+    if (!bound_.valid || quads == 0) return;
+    const MaterialSlot* material = materialSlot(immediateMaterial_);
+    if (!material || immediatePass_ < 0 || immediatePass_ >= static_cast<int>(material->passes.size())) return;
+    immediate_.resize(quads * 4);
+    uploadVertices(immediate_);
+    usePass(material->passes[static_cast<size_t>(immediatePass_)], material, 0);
+    drawQuads(0, quads);
+}
+
+void GlesGraphics::clearColor(Rgba c) {
+    if (bound_.valid) clearBound(c);
+}
+
+// --- Capture --------------------------------------------------------------------------------
+
+void GlesGraphics::readPixels(std::vector<uint8_t>& rgb, int& width, int& height) {
+    const PixelRect& game = screen_.game;
+    width = game.width;
+    height = game.height;
+    readback_.resize(static_cast<size_t>(width) * height * 4);
+    rgb.resize(static_cast<size_t>(width) * height * 3);
+    if (width <= 0 || height <= 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(game.x, game.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
+    for (int y = 0; y < height; ++y) {  // GL rows run bottom up; pictures top down
+        const uint8_t* src = readback_.data() + static_cast<size_t>(height - 1 - y) * width * 4;
+        uint8_t* dst = rgb.data() + static_cast<size_t>(y) * width * 3;
+        for (int x = 0; x < width; ++x, src += 4, dst += 3) {
+            dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+        }
+    }
+    bound_.valid = false;
+}
+
+}  // namespace sp

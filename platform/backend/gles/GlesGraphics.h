@@ -1,0 +1,187 @@
+// Graphics on OpenGL ES 2.0. It needs a current GLES 2 context on the calling thread for its
+// whole life (the EGL headless display or the SDL window makes one) and a screen to draw into:
+// a framebuffer and the game screen's rectangle inside it, which setScreen() updates when a
+// window is resized.
+//
+// It does NOT create contexts or windows, swap buffers or read input.
+//
+//   auto g = GlesGraphics::create(setup, &error);   // context already current
+//   g->setScreen({fbo, drawableW, drawableH, {x, y, w, h}});
+//
+// Errors: create() returns null with one line when the context lacks what it needs; later
+// problems (files, shaders) go to RenderSetup::onError and never stop drawing.
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "render/DrawList.h"
+#include "render/Font.h"
+#include "render/Graphics.h"
+#include "render/MaterialFile.h"
+
+namespace sp {
+
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;  // origin bottom-left, GL style
+};
+
+// Where target 0 lives: a framebuffer, its full size, and the game screen within it.
+struct ScreenSurface {
+    GLuint framebuffer = 0;
+    int drawableWidth = 0, drawableHeight = 0;
+    PixelRect game;
+};
+
+class GlesGraphics final : public Graphics, private GlyphAtlasSource {
+public:
+    static std::unique_ptr<GlesGraphics> create(const RenderSetup& setup, std::string* error);
+    ~GlesGraphics() override;
+
+    void setScreen(const ScreenSurface& screen) { screen_ = screen; }
+    const ScreenSurface& screen() const { return screen_; }
+
+    TextureId loadTexture(const std::string& pngPath) override;
+    TextureId createTexture(int width, int height, const uint8_t* rgba) override;
+    void updateTexture(TextureId id, const uint8_t* rgba) override;
+    TextureId createRenderTarget(int width, int height) override;
+    void releaseTexture(TextureId id) override;
+    Vec2 textureSize(TextureId id) const override;
+
+    MaterialId loadMaterial(const std::string& name) override;
+    MaterialId cloneMaterial(MaterialId id) override;
+    void releaseMaterial(MaterialId id) override;
+    void setTexture(MaterialId id, const std::string& property, TextureId texture) override;
+    TextureId textureOf(MaterialId id, const std::string& property) const override;
+    void setColor(MaterialId id, Rgba color) override;
+    int passCount(MaterialId id) const override;
+
+    void beginFrame() override;
+    void renderCamera(const CameraView& camera, const std::vector<DrawItem>& items) override;
+    void endFrame() override;
+    FrameStats stats() const override { return stats_; }
+
+    void pushMatrix() override;
+    void popMatrix() override;
+    void loadOrtho01() override;
+    void setPass(MaterialId material, int pass) override;
+    void beginQuads() override;
+    void color(Rgba c) override;
+    void texCoord(Vec2 uv) override;
+    void vertex(Vec3 p) override;
+    void endQuads() override;
+    void clearColor(Rgba c) override;
+
+    void readPixels(std::vector<uint8_t>& rgb, int& width, int& height) override;
+
+private:
+    struct TextureSlot {
+        GLuint texture = 0, framebuffer = 0;
+        int width = 0, height = 0;
+        bool alive = false;
+    };
+    struct Sampler {
+        std::string name;
+        GLint location = -1;
+        int unit = 0;
+    };
+    struct Program {
+        std::string name;
+        GLuint id = 0;
+        GLint matrix = -1, color = -1;
+        std::vector<Sampler> samplers;
+    };
+    struct Pass {
+        int program = 0;
+        BlendMode blend = BlendMode::Premultiplied;
+    };
+    struct MaterialSlot {
+        std::vector<Pass> passes;
+        std::vector<std::pair<std::string, TextureId>> textures;
+        Rgba color;
+        bool alive = false;
+    };
+    struct AtlasEntry {
+        GlyphAtlas atlas;
+        TextureId texture = 0;
+        uint64_t lastUsed = 0;
+    };
+    // Where drawing goes now: framebuffer, viewport and the size of the whole target.
+    struct BoundTarget {
+        GLuint framebuffer = 0;
+        PixelRect viewport;
+        bool valid = false;
+    };
+
+    explicit GlesGraphics(const RenderSetup& setup);
+    bool initialise(std::string* error);
+    void reportError(const std::string& line);
+
+    // Resources (GlesResources.cpp)
+    TextureId addTexture(GLuint texture, int width, int height, GLuint framebuffer = 0);
+    TextureId placeholderTexture();
+    TextureId builtinTexture(const std::string& name);
+    const TextureSlot* textureSlot(TextureId id) const;
+    MaterialSlot* materialSlot(MaterialId id);
+    const MaterialSlot* materialSlot(MaterialId id) const;
+    int programFor(const std::string& shader);
+    bool buildProgram(const std::string& name, const std::string& vert, const std::string& frag, Program& out,
+                      std::string* error);
+    std::string readShaderFile(const std::string& file, bool* found);
+    const GlyphAtlas* atlasFor(int pixelSize, TextureId& texture) override;
+
+    // Drawing (GlesGraphics.cpp)
+    void bindTarget(const CameraView& camera);
+    void drawBatch(const Batch& batch);
+    void usePass(const Pass& pass, const MaterialSlot* material, TextureId mainTexture);
+    void bindTextureUnit(int unit, TextureId id);
+    void applyBlend(BlendMode mode);
+    void uploadVertices(const std::vector<Vertex>& vertices);
+    void drawQuads(uint32_t firstVertex, uint32_t quadCount);
+    void clearBound(Rgba c);
+
+    RenderSetup setup_;
+    ScreenSurface screen_;
+    FrameStats stats_;
+    uint64_t frame_ = 0;
+
+    std::vector<TextureSlot> textures_;
+    std::unordered_map<std::string, TextureId> texturesByPath_;
+    TextureId placeholder_ = 0, white_ = 0, clear_ = 0;
+
+    std::vector<Program> programs_;  // [0] is the plain sprite shader, [1] text
+    std::unordered_map<std::string, int> programsByName_;
+    std::vector<MaterialSlot> materials_;  // [0] is the plain sprite material
+    std::unordered_map<std::string, MaterialId> materialsByName_;
+
+    std::unique_ptr<Font> font_;
+    bool fontFailed_ = false;
+    std::vector<AtlasEntry> atlases_;
+
+    GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
+    size_t vertexBufferBytes_ = 0;
+    DrawListBuilder drawList_;
+
+    BoundTarget bound_;
+    Affine2 matrix_;
+    std::vector<Affine2> matrixStack_;
+    MaterialId immediateMaterial_ = 0;
+    int immediatePass_ = 0;
+    std::vector<Vertex> immediate_;
+    Rgba immediateColor_;
+    Vec2 immediateUv_;
+    bool inQuads_ = false;
+
+    // Cached GL state, so repeated batches do not repeat state changes.
+    int currentProgram_ = -1;
+    int currentBlend_ = -1;
+    std::vector<GLuint> boundUnits_;
+
+    std::vector<uint8_t> readback_;
+};
+
+}  // namespace sp

@@ -1,0 +1,425 @@
+// GlesGraphics: textures, render targets, shaders, materials and glyph atlases.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "backend/gles/GlesGraphics.h"
+#include "render/Png.h"
+
+namespace sp {
+
+namespace {
+
+constexpr int kPlaceholderSize = 64, kPlaceholderCheck = 8;
+constexpr size_t kMaxAtlases = 8;  // pixel sizes kept baked; the least recently used goes first
+
+// Used only when content/shaders is missing, so that something still shows.
+const char* kBuiltinVert =
+    "attribute vec2 aPos; attribute vec2 aUv; attribute vec4 aColor; uniform mat3 uMatrix;\n"
+    "varying vec2 vUv; varying vec4 vColor;\n"
+    "void main() { vUv = aUv; vColor = aColor; gl_Position = vec4((uMatrix * vec3(aPos, 1.0)).xy, 0.0, 1.0); }\n";
+const char* kBuiltinSpriteFrag =
+    "precision mediump float; uniform sampler2D _MainTex; uniform vec4 _Color;\n"
+    "varying vec2 vUv; varying vec4 vColor;\n"
+    "void main() { gl_FragColor = texture2D(_MainTex, vUv) * vColor * _Color; }\n";
+const char* kBuiltinTextFrag =
+    "precision mediump float; uniform sampler2D _MainTex; uniform vec4 _Color;\n"
+    "varying vec2 vUv; varying vec4 vColor;\n"
+    "void main() { gl_FragColor = vColor * _Color * texture2D(_MainTex, vUv).a; }\n";
+
+std::string oneLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    for (char& c : text)
+        if (c == '\n') c = ';';
+    return text;
+}
+
+// PNG rows come top first; GL wants the bottom row first, and we blend premultiplied.
+std::vector<uint8_t> toGlPixels(const uint8_t* rgba, int width, int height, bool flipRows) {
+    std::vector<uint8_t> out(static_cast<size_t>(width) * height * 4);
+    size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = rgba + rowBytes * (flipRows ? height - 1 - y : y);
+        uint8_t* dst = out.data() + rowBytes * y;
+        for (size_t i = 0; i < rowBytes; i += 4) {
+            unsigned a = src[i + 3];
+            dst[i] = static_cast<uint8_t>((src[i] * a + 127) / 255);
+            dst[i + 1] = static_cast<uint8_t>((src[i + 1] * a + 127) / 255);
+            dst[i + 2] = static_cast<uint8_t>((src[i + 2] * a + 127) / 255);
+            dst[i + 3] = static_cast<uint8_t>(a);
+        }
+    }
+    return out;
+}
+
+GLuint makeGlTexture(int width, int height, GLenum format, const void* pixels) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    return id;
+}
+
+GLuint compileShader(GLenum kind, const std::string& source, std::string& log) {
+    GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buffer[1024] = {};
+        glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
+        log = oneLine(buffer);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+// --- Textures -------------------------------------------------------------------------------
+
+TextureId GlesGraphics::addTexture(GLuint texture, int width, int height, GLuint framebuffer) {
+    textures_.push_back({texture, framebuffer, width, height, true});
+    boundUnits_.assign(boundUnits_.size(), 0);  // a fresh glBindTexture happened behind the cache
+    return static_cast<TextureId>(textures_.size());
+}
+
+const GlesGraphics::TextureSlot* GlesGraphics::textureSlot(TextureId id) const {
+    if (id == 0 || id > textures_.size() || !textures_[id - 1].alive) return nullptr;
+    return &textures_[id - 1];
+}
+
+TextureId GlesGraphics::placeholderTexture() {
+    if (placeholder_) return placeholder_;
+    std::vector<uint8_t> rgba(kPlaceholderSize * kPlaceholderSize * 4);
+    for (int y = 0; y < kPlaceholderSize; ++y) {
+        for (int x = 0; x < kPlaceholderSize; ++x) {
+            bool magenta = ((x / kPlaceholderCheck) + (y / kPlaceholderCheck)) % 2 == 0;
+            uint8_t* p = &rgba[(y * kPlaceholderSize + x) * 4];
+            p[0] = magenta ? 255 : 0, p[1] = 0, p[2] = magenta ? 255 : 0, p[3] = 255;
+        }
+    }
+    placeholder_ = addTexture(makeGlTexture(kPlaceholderSize, kPlaceholderSize, GL_RGBA, rgba.data()),
+                              kPlaceholderSize, kPlaceholderSize);
+    return placeholder_;
+}
+
+TextureId GlesGraphics::builtinTexture(const std::string& name) {
+    if (name == "builtin:clear") return clear_;
+    if (name == "builtin:white") return white_;
+    return 0;
+}
+
+TextureId GlesGraphics::loadTexture(const std::string& pngPath) {
+    if (auto it = texturesByPath_.find(pngPath); it != texturesByPath_.end()) return it->second;
+    if (TextureId builtin = builtinTexture(pngPath)) return builtin;
+    std::string path = !pngPath.empty() && pngPath[0] == '/' ? pngPath : setup_.contentRoot + "/" + pngPath;
+    PngImage image;
+    std::string error;
+    TextureId id;
+    if (readPng(path, image, &error)) {
+        std::vector<uint8_t> pixels = toGlPixels(image.rgba.data(), image.width, image.height, true);
+        id = addTexture(makeGlTexture(image.width, image.height, GL_RGBA, pixels.data()), image.width, image.height);
+    } else {
+        reportError("texture " + error + "; showing a placeholder");
+        id = placeholderTexture();
+    }
+    texturesByPath_[pngPath] = id;
+    return id;
+}
+
+TextureId GlesGraphics::createTexture(int width, int height, const uint8_t* rgba) {
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192 || !rgba) {
+        reportError("createTexture: bad size " + std::to_string(width) + "x" + std::to_string(height));
+        return placeholderTexture();
+    }
+    std::vector<uint8_t> pixels = toGlPixels(rgba, width, height, false);
+    return addTexture(makeGlTexture(width, height, GL_RGBA, pixels.data()), width, height);
+}
+
+void GlesGraphics::updateTexture(TextureId id, const uint8_t* rgba) {
+    const TextureSlot* slot = textureSlot(id);
+    if (!slot || slot->framebuffer || !rgba || id == placeholder_ || id == white_ || id == clear_) return;
+    std::vector<uint8_t> pixels = toGlPixels(rgba, slot->width, slot->height, false);
+    glBindTexture(GL_TEXTURE_2D, slot->texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, slot->width, slot->height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    boundUnits_.assign(boundUnits_.size(), 0);
+}
+
+TextureId GlesGraphics::createRenderTarget(int width, int height) {
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+        reportError("createRenderTarget: bad size " + std::to_string(width) + "x" + std::to_string(height));
+        return 0;
+    }
+    GLuint texture = makeGlTexture(width, height, GL_RGBA, nullptr);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        reportError("createRenderTarget: the GPU refused a " + std::to_string(width) + "x" + std::to_string(height) +
+                    " RGBA target");
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+        glBindFramebuffer(GL_FRAMEBUFFER, bound_.framebuffer);
+        return 0;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, bound_.framebuffer);
+    return addTexture(texture, width, height, framebuffer);
+}
+
+void GlesGraphics::releaseTexture(TextureId id) {
+    if (!textureSlot(id) || id == placeholder_ || id == white_ || id == clear_) return;
+    TextureSlot& slot = textures_[id - 1];
+    if (slot.framebuffer) {
+        if (bound_.framebuffer == slot.framebuffer) bound_.valid = false;
+        glDeleteFramebuffers(1, &slot.framebuffer);
+    }
+    glDeleteTextures(1, &slot.texture);
+    slot = TextureSlot{};
+    boundUnits_.assign(boundUnits_.size(), 0);
+    for (auto it = texturesByPath_.begin(); it != texturesByPath_.end();) {
+        it = it->second == id ? texturesByPath_.erase(it) : std::next(it);
+    }
+}
+
+Vec2 GlesGraphics::textureSize(TextureId id) const {
+    if (id == 0) return {static_cast<float>(screen_.game.width), static_cast<float>(screen_.game.height)};
+    const TextureSlot* slot = textureSlot(id);
+    return slot ? Vec2{static_cast<float>(slot->width), static_cast<float>(slot->height)} : Vec2{0, 0};
+}
+
+// --- Shaders --------------------------------------------------------------------------------
+
+std::string GlesGraphics::readShaderFile(const std::string& file, bool* found) {
+    std::ifstream in(setup_.contentRoot + "/shaders/" + file, std::ios::binary);
+    *found = static_cast<bool>(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool GlesGraphics::buildProgram(const std::string& name, const std::string& vert, const std::string& frag,
+                                Program& out, std::string* error) {
+    std::string log;
+    GLuint vs = compileShader(GL_VERTEX_SHADER, vert, log);
+    if (!vs) {
+        *error = "vertex shader: " + log;
+        return false;
+    }
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, frag, log);
+    if (!fs) {
+        glDeleteShader(vs);
+        *error = "fragment shader: " + log;
+        return false;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, 0, "aPos");
+    glBindAttribLocation(program, 1, "aUv");
+    glBindAttribLocation(program, 2, "aColor");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buffer[1024] = {};
+        glGetProgramInfoLog(program, sizeof buffer, nullptr, buffer);
+        glDeleteProgram(program);
+        *error = "link: " + oneLine(buffer);
+        return false;
+    }
+    out = Program{name, program, glGetUniformLocation(program, "uMatrix"), glGetUniformLocation(program, "_Color"), {}};
+    glUseProgram(program);
+    currentProgram_ = -1;
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char uniform[128] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, static_cast<GLuint>(i), sizeof uniform, nullptr, &size, &type, uniform);
+        if (type != GL_SAMPLER_2D) continue;
+        int unit = static_cast<int>(out.samplers.size());
+        GLint location = glGetUniformLocation(program, uniform);
+        glUniform1i(location, unit);
+        out.samplers.push_back({uniform, location, unit});
+    }
+    if (boundUnits_.size() < out.samplers.size()) boundUnits_.resize(out.samplers.size(), 0);
+    return true;
+}
+
+// The program index for a shader name, built on first use. A shader that cannot be built is
+// reported once and then stands for the plain sprite shader.
+int GlesGraphics::programFor(const std::string& shader) {
+    if (auto it = programsByName_.find(shader); it != programsByName_.end()) return it->second;
+    bool vertFound = false, fragFound = false;
+    std::string vertFile = shader + ".vert", fragFile = shader + ".frag";
+    std::string vert = readShaderFile(vertFile, &vertFound);
+    if (!vertFound) vert = readShaderFile(vertFile = "sprite.vert", &vertFound);
+    std::string frag = readShaderFile(fragFile, &fragFound);
+    bool builtin = shader == "sprite" || shader == "text";
+    Program program;
+    std::string error;
+    if (!vertFound || !fragFound) {
+        error = "shaders/" + (fragFound ? vertFile : fragFile) + ": shader file not found";
+    } else if (!buildProgram(shader, vert, frag, program, &error)) {
+        error = "shaders/" + (error.rfind("vertex", 0) == 0 ? vertFile : fragFile) + ": " + error;
+    }
+    if (!error.empty()) {
+        if (builtin) {
+            reportError(error + "; using the built-in " + shader + " shader");
+            std::string unused;
+            buildProgram(shader, kBuiltinVert, shader == "text" ? kBuiltinTextFrag : kBuiltinSpriteFrag, program,
+                         &unused);
+        } else {
+            reportError(error + "; drawing with the plain sprite shader instead");
+            int fallback = programFor("sprite");
+            programsByName_[shader] = fallback;
+            return fallback;
+        }
+    }
+    programs_.push_back(std::move(program));
+    int index = static_cast<int>(programs_.size()) - 1;
+    programsByName_[shader] = index;
+    return index;
+}
+
+// --- Materials ------------------------------------------------------------------------------
+
+GlesGraphics::MaterialSlot* GlesGraphics::materialSlot(MaterialId id) {
+    if (id >= materials_.size() || !materials_[id].alive) return nullptr;
+    return &materials_[id];
+}
+
+const GlesGraphics::MaterialSlot* GlesGraphics::materialSlot(MaterialId id) const {
+    if (id >= materials_.size() || !materials_[id].alive) return nullptr;
+    return &materials_[id];
+}
+
+MaterialId GlesGraphics::loadMaterial(const std::string& name) {
+    if (auto it = materialsByName_.find(name); it != materialsByName_.end()) return it->second;
+    MaterialDesc desc;
+    std::string error;
+    MaterialSlot slot;
+    slot.alive = true;
+    bool safeName = !name.empty() && name.find("..") == std::string::npos;
+    if (safeName && loadMaterialFile(setup_.contentRoot + "/materials/" + name + ".json", desc, &error)) {
+        for (const MaterialPassDesc& pass : desc.passes) slot.passes.push_back({programFor(pass.shader), pass.blend});
+        for (const auto& [property, path] : desc.textures)
+            slot.textures.emplace_back(property, path.empty() ? 0 : loadTexture(path));
+        slot.color = desc.color;
+    } else {
+        reportError("material " + (safeName ? error : "\"" + name + "\": bad name") +
+                    "; drawing with the plain sprite shader");
+        slot.passes.push_back({programFor("sprite"), BlendMode::Premultiplied});
+    }
+    materials_.push_back(std::move(slot));
+    auto id = static_cast<MaterialId>(materials_.size() - 1);
+    materialsByName_[name] = id;
+    return id;
+}
+
+MaterialId GlesGraphics::cloneMaterial(MaterialId id) {
+    const MaterialSlot* slot = materialSlot(id);
+    if (!slot) return 0;
+    MaterialSlot copy = *slot;
+    materials_.push_back(std::move(copy));
+    return static_cast<MaterialId>(materials_.size() - 1);
+}
+
+void GlesGraphics::releaseMaterial(MaterialId id) {
+    if (id == 0 || !materialSlot(id)) return;
+    materials_[id] = MaterialSlot{};
+    for (auto it = materialsByName_.begin(); it != materialsByName_.end();) {
+        it = it->second == id ? materialsByName_.erase(it) : std::next(it);
+    }
+}
+
+void GlesGraphics::setTexture(MaterialId id, const std::string& property, TextureId texture) {
+    MaterialSlot* slot = id == 0 ? nullptr : materialSlot(id);  // the shared plain material stays as it is
+    if (!slot) return;
+    for (auto& [name, value] : slot->textures) {
+        if (name == property) {
+            value = texture;
+            return;
+        }
+    }
+    slot->textures.emplace_back(property, texture);
+}
+
+TextureId GlesGraphics::textureOf(MaterialId id, const std::string& property) const {
+    const MaterialSlot* slot = materialSlot(id);
+    if (!slot) return 0;
+    for (const auto& [name, value] : slot->textures)
+        if (name == property) return value;
+    return 0;
+}
+
+void GlesGraphics::setColor(MaterialId id, Rgba color) {
+    if (MaterialSlot* slot = id == 0 ? nullptr : materialSlot(id)) slot->color = color;
+}
+
+int GlesGraphics::passCount(MaterialId id) const {
+    const MaterialSlot* slot = materialSlot(id);
+    return slot ? static_cast<int>(slot->passes.size()) : 0;
+}
+
+// --- Glyph atlases --------------------------------------------------------------------------
+
+const GlyphAtlas* GlesGraphics::atlasFor(int pixelSize, TextureId& texture) {
+    for (AtlasEntry& entry : atlases_) {
+        if (entry.atlas.pixelSize == pixelSize) {
+            entry.lastUsed = frame_;
+            texture = entry.texture;
+            return &entry.atlas;
+        }
+    }
+    if (!font_ && !fontFailed_) {
+        std::string primary = setup_.fontPath, error;
+        if (primary.empty()) primary = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
+        font_ = Font::open(primary, &error);
+        if (!font_ && setup_.fontPath.empty())
+            font_ = Font::open("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", &error);
+        if (!font_) {
+            reportError(error + "; text will not be drawn");
+            fontFailed_ = true;
+        }
+    }
+    if (!font_) return nullptr;
+    if (atlases_.size() >= kMaxAtlases) {
+        // Only an atlas unused this frame may go: earlier batches of this frame may still need it.
+        auto oldest = atlases_.end();
+        for (auto it = atlases_.begin(); it != atlases_.end(); ++it)
+            if (it->lastUsed < frame_ && (oldest == atlases_.end() || it->lastUsed < oldest->lastUsed)) oldest = it;
+        if (oldest != atlases_.end()) {
+            releaseTexture(oldest->texture);
+            atlases_.erase(oldest);
+        }
+    }
+    AtlasEntry entry;
+    if (!font_->bake(pixelSize, entry.atlas)) return nullptr;
+    GLuint id = makeGlTexture(entry.atlas.width, entry.atlas.height, GL_ALPHA, entry.atlas.alpha.data());
+    entry.texture = addTexture(id, entry.atlas.width, entry.atlas.height);
+    entry.lastUsed = frame_;
+    entry.atlas.alpha = {};  // on the GPU now
+    atlases_.push_back(std::move(entry));
+    texture = atlases_.back().texture;
+    return &atlases_.back().atlas;
+}
+
+}  // namespace sp

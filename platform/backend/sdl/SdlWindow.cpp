@@ -1,0 +1,155 @@
+// The windowed Display: an SDL2 window with an OpenGL ES 2 context, letterboxed so the game
+// screen keeps the aspect it was created with, and mouse or finger input as one primary touch.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "backend/gles/GlesGraphics.h"
+#include "render/Display.h"
+
+namespace sp {
+
+namespace {
+
+// The largest rectangle of the game's aspect that fits the drawable, centred.
+PixelRect letterbox(int drawableWidth, int drawableHeight, int gameWidth, int gameHeight) {
+    double aspect = static_cast<double>(gameWidth) / gameHeight;
+    int width = drawableWidth, height = static_cast<int>(std::lround(drawableWidth / aspect));
+    if (height > drawableHeight) {
+        height = drawableHeight;
+        width = static_cast<int>(std::lround(drawableHeight * aspect));
+    }
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    return {(drawableWidth - width) / 2, (drawableHeight - height) / 2, width, height};
+}
+
+class SdlWindowDisplay final : public Display {
+public:
+    ~SdlWindowDisplay() override {
+        graphics_.reset();
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool open(int width, int height, bool vsync, const RenderSetup& setup, std::string* error) {
+        if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+            return fail(error, "bad window size " + std::to_string(width) + "x" + std::to_string(height));
+        gameWidth_ = width;
+        gameHeight_ = height;
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");  // one GL dispatch path: EGL, as headless
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(error, std::string("no video: ") + SDL_GetError());
+        videoStarted_ = true;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        window_ = SDL_CreateWindow("Sudsy Paws", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) return fail(error, std::string("cannot open a window: ") + SDL_GetError());
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) return fail(error, std::string("no OpenGL ES 2 context: ") + SDL_GetError());
+        SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+        graphics_ = GlesGraphics::create(setup, error);
+        if (!graphics_) return false;
+        updateScreen();
+        return true;
+    }
+
+    Graphics& graphics() override { return *graphics_; }
+    int width() const override { return graphics_->screen().game.width; }
+    int height() const override { return graphics_->screen().game.height; }
+
+    bool pollEvents(TouchState& touch) override {
+        SDL_Event event;
+        bool open = true;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+                case SDL_QUIT: open = false; break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreen();
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                        touch.held = event.type == SDL_MOUSEBUTTONDOWN;
+                        placeTouch(touch, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (event.motion.which != SDL_TOUCH_MOUSEID && !finger_)
+                        placeTouch(touch, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: fingerEvent(event.tfinger, touch); break;
+                default: break;
+            }
+        }
+        return open;
+    }
+
+    void present() override { SDL_GL_SwapWindow(window_); }
+
+private:
+    bool fail(std::string* error, const std::string& what) {
+        if (error) *error = "window: " + what;
+        return false;
+    }
+
+    void updateScreen() {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        graphics_->setScreen({0, w, h, letterbox(w, h, gameWidth_, gameHeight_)});
+    }
+
+    // Window coordinates (top-left origin, in window points) to game-screen pixels.
+    void placeTouch(TouchState& touch, float windowX, float windowY) {
+        int windowW = 0, windowH = 0;
+        SDL_GetWindowSize(window_, &windowW, &windowH);
+        const ScreenSurface& s = graphics_->screen();
+        float scaleX = windowW > 0 ? static_cast<float>(s.drawableWidth) / windowW : 1.0f;
+        float scaleY = windowH > 0 ? static_cast<float>(s.drawableHeight) / windowH : 1.0f;
+        float top = static_cast<float>(s.drawableHeight - s.game.y - s.game.height);
+        touch.x = windowX * scaleX - static_cast<float>(s.game.x);
+        touch.y = windowY * scaleY - top;
+    }
+
+    // The first finger down is the primary touch until it lifts; others are ignored.
+    void fingerEvent(const SDL_TouchFingerEvent& finger, TouchState& touch) {
+        if (finger.type == SDL_FINGERDOWN && !finger_) {
+            finger_ = true;
+            fingerId_ = finger.fingerId;
+        }
+        if (!finger_ || finger.fingerId != fingerId_) return;
+        int windowW = 0, windowH = 0;
+        SDL_GetWindowSize(window_, &windowW, &windowH);
+        placeTouch(touch, finger.x * static_cast<float>(windowW), finger.y * static_cast<float>(windowH));
+        touch.held = finger.type != SDL_FINGERUP;
+        if (finger.type == SDL_FINGERUP) finger_ = false;
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool videoStarted_ = false;
+    int gameWidth_ = 0, gameHeight_ = 0;
+    bool finger_ = false;
+    SDL_FingerID fingerId_ = 0;
+    std::unique_ptr<GlesGraphics> graphics_;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> Display::createWindow(int width, int height, bool vsync, std::string* error,
+                                               const RenderSetup& setup) {
+    auto display = std::make_unique<SdlWindowDisplay>();
+    if (!display->open(width, height, vsync, setup, error)) return nullptr;
+    return display;
+}
+
+}  // namespace sp

@@ -1,0 +1,58 @@
+// The screen the game runs on: a desktop window (SDL2, OpenGL ES 2 context) or a headless
+// off-screen surface (EGL on Mesa, no display server needed). It owns the Graphics that draws
+// into it and turns mouse and finger input into one primary touch.
+//
+// It does NOT run the game loop, pace frames (except vsync), play audio or keep any game state.
+//
+//   std::string error;
+//   auto display = Display::createWindow(540, 960, /*vsync=*/true, &error, setup);
+//   if (!display) { log.error(error); return 1; }
+//   TouchState touch;
+//   while (display->pollEvents(touch)) {
+//       Graphics& g = display->graphics();
+//       g.beginFrame(); ...; g.endFrame();
+//       display->present();
+//   }
+//
+// The game screen is width() x height() pixels. In a window it is the largest rectangle of the
+// requested aspect that fits (black bars fill the rest when the window is resized); headless it
+// is exactly the requested size. Touch coordinates are game-screen pixels, origin top-left,
+// mapped through the bars (a touch on a bar lies outside 0..width/height).
+//
+// Errors: creation returns null and sets *error to one line (no EGL, no GLES 2, no window).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "render/Graphics.h"
+
+namespace sp {
+
+// The primary touch: mouse button 1 or the first finger down.
+struct TouchState {
+    bool held = false;
+    float x = 0, y = 0;  // game-screen pixels, origin top-left; the last position once released
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    // An off-screen surface of w x h pixels. Null (with *error) when EGL or GLES 2 is missing.
+    static std::unique_ptr<Display> createHeadless(int width, int height, std::string* error,
+                                                   const RenderSetup& setup = {});
+    // A resizable window of w x h pixels whose game screen keeps the w:h aspect.
+    static std::unique_ptr<Display> createWindow(int width, int height, bool vsync, std::string* error,
+                                                 const RenderSetup& setup = {});
+
+    virtual Graphics& graphics() = 0;
+    virtual int width() const = 0;   // game screen, pixels
+    virtual int height() const = 0;
+    // Reads pending input into `touch`; false once the window was closed (headless: always true).
+    virtual bool pollEvents(TouchState& touch) = 0;
+    // Shows the finished frame (headless: waits until it is fully drawn).
+    virtual void present() = 0;
+};
+
+}  // namespace sp

@@ -1,0 +1,69 @@
+// Turns one camera's DrawItems into vertices and batches for a backend: stable sorting by
+// sortingOrder, sprite quads transformed to world space, text laid out from glyph atlases, and
+// consecutive items with the same texture and material merged into one batch (one draw call
+// per material pass). Buffers are reused, so a steady frame allocates nothing.
+//
+// It does NOT touch the GPU, resolve material textures or cull off-screen items.
+//
+//   DrawListBuilder list;                       // keep one per renderer
+//   list.build(items, pixelsPerUnit, &atlases);
+//   upload(list.vertices());
+//   for (const Batch& b : list.batches()) draw(b.texture, b.material, b.firstQuad, b.quadCount);
+//
+// Units: vertex positions in world units, texture coordinates 0..1, colours premultiplied bytes.
+// Quads are 4 vertices (bottom-left, bottom-right, top-right, top-left) drawn as 0-1-2, 0-2-3.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/Font.h"
+#include "render/Graphics.h"
+
+namespace sp {
+
+struct Vertex {
+    float x, y, u, v;
+    uint8_t r, g, b, a;  // premultiplied by a
+};
+
+Vertex packVertex(float x, float y, float u, float v, Rgba straight);
+
+struct Batch {
+    enum class Kind { Sprite, Text };
+    Kind kind = Kind::Sprite;
+    TextureId texture = 0;    // the sprite's texture, or the glyph atlas
+    MaterialId material = 0;  // sprites only
+    uint32_t firstQuad = 0, quadCount = 0;
+};
+
+// Where text gets its glyphs: the atlas for a pixel size and the texture it was uploaded to.
+class GlyphAtlasSource {
+public:
+    virtual ~GlyphAtlasSource() = default;
+    virtual const GlyphAtlas* atlasFor(int pixelSize, TextureId& texture) = 0;  // null: no text
+};
+
+class DrawListBuilder {
+public:
+    static constexpr int kMinTextPixels = 4, kMaxTextPixels = 256;
+
+    // pixelsPerUnit: target pixels per world unit, so text is baked at the size it appears.
+    void build(const std::vector<DrawItem>& items, float pixelsPerUnit, GlyphAtlasSource* glyphs);
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    const std::vector<Batch>& batches() const { return batches_; }
+
+private:
+    void addSprite(const DrawItem& item);
+    void addText(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs);
+    void addQuad(const Affine2& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                 Rgba color);
+    void extendBatch(Batch::Kind kind, TextureId texture, MaterialId material, uint32_t quads);
+
+    std::vector<uint64_t> order_;  // (sortingOrder, index) packed: sorting it is stable
+    std::vector<Vertex> vertices_;
+    std::vector<Batch> batches_;
+    std::vector<GlyphQuad> glyphQuads_;
+};
+
+}  // namespace sp

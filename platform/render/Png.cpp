@@ -1,0 +1,111 @@
+#include "render/Png.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace sp {
+
+namespace {
+
+constexpr int kMaxSide = 16384;  // larger than any screen or texture this game uses
+
+void setError(std::string* error, const std::string& path, const std::string& problem) {
+    if (error) *error = path + ": " + problem;
+}
+
+// libpng's simplified API keeps its own error handling (no setjmp here).
+bool encodeTo(FILE* file, int width, int height, const uint8_t* pixels, png_uint_32 format, std::string& problem) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    if (!png_image_write_to_stdio(&image, file, 0, pixels, 0, nullptr)) {
+        problem = image.message;
+        return false;
+    }
+    return true;
+}
+
+bool writePng(const std::string& path, int width, int height, const uint8_t* pixels, png_uint_32 format,
+              std::string* error) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !pixels) {
+        setError(error, path, "bad picture size " + std::to_string(width) + "x" + std::to_string(height));
+        return false;
+    }
+    std::string temp = path + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        setError(error, path, std::string("cannot create file: ") + std::strerror(errno));
+        return false;
+    }
+    FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        close(fd);
+        unlink(temp.c_str());
+        setError(error, path, std::string("cannot write: ") + std::strerror(errno));
+        return false;
+    }
+    std::string problem;
+    bool ok = encodeTo(file, width, height, pixels, format, problem);
+    if (ok && (std::fflush(file) != 0 || fsync(fd) != 0)) {
+        problem = std::string("cannot write: ") + std::strerror(errno);
+        ok = false;
+    }
+    if (std::fclose(file) != 0 && ok) {
+        problem = std::string("cannot write: ") + std::strerror(errno);
+        ok = false;
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        problem = std::string("cannot rename the finished file: ") + std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        setError(error, path, problem);
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool readPng(const std::string& path, PngImage& out, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        bool missing = access(path.c_str(), R_OK) != 0;
+        setError(error, path, missing ? "file not found or not readable" : image.message);
+        return false;
+    }
+    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
+        png_image_free(&image);
+        setError(error, path, "bad picture size");
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+        setError(error, path, image.message);
+        out = PngImage{};
+        return false;
+    }
+    return true;
+}
+
+bool writePngRgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string* error) {
+    return writePng(path, width, height, rgb, PNG_FORMAT_RGB, error);
+}
+
+bool writePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error) {
+    return writePng(path, width, height, rgba, PNG_FORMAT_RGBA, error);
+}
+
+}  // namespace sp

@@ -1,0 +1,34 @@
+// PNG files in and out, with libpng. Writing goes to a temporary file beside the target and is
+// renamed over it only when complete, so a full disk or a crash never leaves half a picture.
+//
+// It does NOT scale, convert colour spaces or keep gamma/ICC data, and reads no other format.
+//
+//   std::string err;
+//   if (!writePngRgb("shots/2024-01-02-030405.png", w, h, rgb.data(), &err)) log.error(err);
+//   PngImage img;
+//   if (!readPng("content/textures/soap.png", img, &err)) log.error(err);
+//
+// Units: pixels; rows are top row first, as in the file. Errors: false and one line in *error
+// naming the file and the problem (missing, not a PNG, truncated, cannot write, bad size).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sp {
+
+// Straight (not premultiplied) RGBA8, top row first.
+struct PngImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Any PNG (palette, grey, 16-bit, with or without alpha) expanded to RGBA8.
+bool readPng(const std::string& path, PngImage& out, std::string* error);
+
+// 24-bit RGB (3 bytes a pixel) and 32-bit RGBA, top row first.
+bool writePngRgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string* error);
+bool writePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error);
+
+}  // namespace sp

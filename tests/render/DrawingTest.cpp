@@ -1,0 +1,140 @@
+// Sprites, sorting, batching, text and clears on the screen, checked by reading pixels back.
+#include "RenderFixture.h"
+
+namespace sp::test {
+namespace {
+
+using DrawingTest = RenderTest;
+
+TEST_F(DrawingTest, SpriteColourIsTextureTimesTintOverTheClearColour) {
+    struct Case {
+        Rgba texture, tint, clear;
+        Rgb want;
+    };
+    const Case cases[] = {
+        {{1, 1, 1, 1}, {1, 0, 0, 1}, {0, 0, 0, 1}, {255, 0, 0}},
+        {{1, 1, 0, 1}, {0.5f, 1, 1, 1}, {0, 0, 0, 1}, {128, 255, 0}},
+        {{1, 1, 1, 1}, {0, 0, 1, 0.5f}, {1, 0, 0, 1}, {128, 0, 128}},  // half-transparent over red
+        {{1, 1, 1, 0.5f}, {0, 1, 0, 1}, {0, 0, 0, 1}, {0, 128, 0}},    // the texture's own alpha
+    };
+    for (const Case& c : cases) {
+        drawFrame({fullScreenSprite(solidTexture(c.texture), c.tint)}, c.clear);
+        EXPECT_TRUE(near(pixel(32, 32), c.want)) << "tint " << c.tint.r << "," << c.tint.g << "," << c.tint.b;
+    }
+}
+
+TEST_F(DrawingTest, HigherSortingOrderIsDrawnOnTopAndEqualOrdersKeepListOrder) {
+    TextureId red = solidTexture({1, 0, 0, 1}), green = solidTexture({0, 1, 0, 1});
+    drawFrame({fullScreenSprite(red, {}, 5), fullScreenSprite(green, {}, -2)});
+    EXPECT_TRUE(near(pixel(10, 10), {255, 0, 0}));
+    drawFrame({fullScreenSprite(red, {}, 1), fullScreenSprite(green, {}, 1)});
+    EXPECT_TRUE(near(pixel(10, 10), {0, 255, 0}));
+}
+
+TEST_F(DrawingTest, SpriteRectAndTransformPlaceTheQuadInTheWorld) {
+    // A 2 x 2 unit quad moved to (2.5, 2.5): the top-right quarter's centre, 6.4 pixels a unit.
+    TextureId white = solidTexture({1, 1, 1, 1});
+    Affine2 moved = Affine2::trs({2.5f, 2.5f, 0}, 0, {1, 1, 1});
+    drawFrame({DrawItem::sprite(white, {-1, -1, 2, 2}, moved)});
+    EXPECT_TRUE(near(pixel(48, 16), {255, 255, 255}));  // top-right (rows run top down)
+    EXPECT_TRUE(near(pixel(16, 48), {0, 0, 0}));
+    EXPECT_TRUE(near(pixel(48, 48), {0, 0, 0}));
+    EXPECT_EQ(countPixels({255, 255, 255}, 3, 0, 0, kSize, kSize), 12 * 12);  // x, y in 41.6..54.4
+}
+
+TEST_F(DrawingTest, ConsecutiveSpritesOfOneTextureAndMaterialShareADrawCall) {
+    TextureId a = solidTexture({1, 0, 0, 1}), b = solidTexture({0, 0, 1, 1});
+    MaterialId masked = g().loadMaterial("masked");
+    struct Case {
+        const char* name;
+        std::vector<DrawItem> items;
+        int drawCalls, quads;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"one texture", std::vector<DrawItem>(12, fullScreenSprite(a)), 1, 12});
+    std::vector<DrawItem> alternating;
+    for (int i = 0; i < 6; ++i) alternating.push_back(fullScreenSprite(i % 2 ? a : b));
+    cases.push_back({"alternating textures", alternating, 6, 6});
+    std::vector<DrawItem> sortedTogether;  // sorting brings same-texture sprites together
+    for (int i = 0; i < 6; ++i) sortedTogether.push_back(fullScreenSprite(i % 2 ? a : b, {}, i % 2));
+    cases.push_back({"sorted together", sortedTogether, 2, 6});
+    cases.push_back({"material splits", {fullScreenSprite(a), fullScreenSprite(a, {}, 0, masked)}, 2, 2});
+    for (const Case& c : cases) {
+        drawFrame(c.items);
+        EXPECT_EQ(g().stats().drawCalls, c.drawCalls) << c.name;
+        EXPECT_EQ(g().stats().quads, c.quads) << c.name;
+    }
+}
+
+TEST_F(DrawingTest, TextAppearsInItsColourInsideItsBox) {
+    struct Case {
+        TextAlign align;
+        int boxX0, boxX1;  // pixel columns where the text must be
+    };
+    // 2 world units tall text = 12.8 pixels; "HH" is about two ems wide at most.
+    const Case cases[] = {{TextAlign::Left, 32, 64}, {TextAlign::Center, 16, 48}, {TextAlign::Right, 0, 32}};
+    for (const Case& c : cases) {
+        drawFrame({DrawItem::textLine("HH", 2, Affine2{}, {0, 1, 0, 1}, c.align)});
+        int inside = countPixels({0, 255, 0}, 40, c.boxX0, 24, c.boxX1, 40);
+        int everywhere = countPixels({0, 255, 0}, 40, 0, 0, kSize, kSize);
+        EXPECT_GT(inside, 20) << "align " << static_cast<int>(c.align);
+        EXPECT_EQ(inside, everywhere) << "align " << static_cast<int>(c.align);
+        EXPECT_EQ(g().stats().drawCalls, 1);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(DrawingTest, ClearColorOnRequestReplacesWhatWasDrawn) {
+    TextureId red = solidTexture({1, 0, 0, 1});
+    g().beginFrame();
+    g().renderCamera(screenCamera(), {fullScreenSprite(red)});
+    g().clearColor({0, 0, 1, 1});
+    g().endFrame();
+    readBack();
+    EXPECT_TRUE(near(pixel(0, 0), {0, 0, 255}));
+    EXPECT_TRUE(near(pixel(63, 63), {0, 0, 255}));
+}
+
+TEST_F(DrawingTest, CameraClearFlagsAndViewport) {
+    TextureId red = solidTexture({1, 0, 0, 1});
+    drawFrame({fullScreenSprite(red)});
+    g().beginFrame();
+    CameraView keep = screenCamera();
+    keep.clear = ClearFlags::Nothing;
+    keep.viewport = {0.5f, 0, 0.5f, 1};  // right half only
+    g().renderCamera(keep, {});
+    CameraView left = screenCamera({0, 1, 0, 1});
+    left.viewport = {0, 0, 0.5f, 1};
+    g().renderCamera(left, {});
+    g().endFrame();
+    readBack();
+    EXPECT_TRUE(near(pixel(10, 30), {0, 255, 0}));  // cleared, inside its viewport
+    EXPECT_TRUE(near(pixel(50, 30), {255, 0, 0}));  // last frame's red, never cleared
+}
+
+TEST_F(DrawingTest, ReadPixelsGivesTopRowFirstAndTheScreenSize) {
+    TextureId red = solidTexture({1, 0, 0, 1});
+    drawFrame({DrawItem::sprite(red, {-5, 0, 10, 5}, Affine2{})});  // the upper half of the world
+    EXPECT_EQ(width, kSize);
+    EXPECT_EQ(height, kSize);
+    EXPECT_EQ(rgb.size(), static_cast<size_t>(kSize * kSize * 3));
+    EXPECT_TRUE(near(pixel(5, 0), {255, 0, 0}));
+    EXPECT_TRUE(near(pixel(5, 63), {0, 0, 0}));
+    EXPECT_EQ(g().textureSize(0).x, kSize);
+}
+
+TEST(CameraViewTest, ViewportAndWorldPointsRoundTrip) {
+    CameraView camera;
+    camera.center = {2, -1};
+    camera.halfHeight = 4;
+    float aspect = 0.5f;
+    Vec2 topRight = camera.viewportToWorld({1, 1}, aspect);
+    EXPECT_FLOAT_EQ(topRight.x, 4);
+    EXPECT_FLOAT_EQ(topRight.y, 3);
+    Vec2 back = camera.worldToViewport({3, 0}, aspect);
+    EXPECT_FLOAT_EQ(back.x, 0.75f);
+    EXPECT_FLOAT_EQ(back.y, 0.625f);
+}
+
+}  // namespace
+}  // namespace sp::test

@@ -1,0 +1,105 @@
+// PNG writing: the file is 24-bit RGB of the right size (read back with libpng itself), and a
+// failed write leaves nothing behind.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "render/Png.h"
+
+namespace sp {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PngTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / "sp_png_test";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    size_t filesInDir() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
+    fs::path dir;
+};
+
+struct PngHeader {
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colourType = 0;
+};
+
+PngHeader readHeader(const fs::path& path) {
+    PngHeader h;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return h;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        png_get_IHDR(png, info, &h.width, &h.height, &h.bitDepth, &h.colourType, nullptr, nullptr, nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return h;
+}
+
+TEST_F(PngTest, WritesA24BitRgbFileOfTheGivenSizeThatReadsBackTheSame) {
+    const int w = 7, h = 3;
+    std::vector<uint8_t> rgb(w * h * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 11);
+    fs::path file = dir / "shot.png";
+    std::string error;
+    ASSERT_TRUE(writePngRgb(file.string(), w, h, rgb.data(), &error)) << error;
+    PngHeader header = readHeader(file);
+    EXPECT_EQ(header.width, 7u);
+    EXPECT_EQ(header.height, 3u);
+    EXPECT_EQ(header.bitDepth, 8);
+    EXPECT_EQ(header.colourType, PNG_COLOR_TYPE_RGB);
+    PngImage image;
+    ASSERT_TRUE(readPng(file.string(), image, &error)) << error;
+    for (int i = 0; i < w * h; ++i) {
+        ASSERT_EQ(image.rgba[i * 4], rgb[i * 3]) << "pixel " << i;
+        ASSERT_EQ(image.rgba[i * 4 + 2], rgb[i * 3 + 2]) << "pixel " << i;
+        ASSERT_EQ(image.rgba[i * 4 + 3], 255);
+    }
+    EXPECT_EQ(filesInDir(), 1u);  // no temporary file left beside it
+}
+
+TEST_F(PngTest, FailuresNameTheFileAndLeaveNoFileBehind) {
+    std::vector<uint8_t> rgb(4 * 4 * 3, 128);
+    struct Case {
+        std::string path;
+        int w, h;
+    };
+    const Case cases[] = {
+        {(dir / "missing-folder" / "shot.png").string(), 4, 4},
+        {(dir / "zero.png").string(), 0, 4},
+        {(dir / "huge.png").string(), 4, 1 << 20},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(writePngRgb(c.path, c.w, c.h, rgb.data(), &error)) << c.path;
+        EXPECT_EQ(error.rfind(c.path, 0), 0u) << error;
+    }
+    EXPECT_EQ(filesInDir(), 0u);
+}
+
+TEST_F(PngTest, ReadingABrokenOrMissingFileFailsWithItsName) {
+    fs::path broken = dir / "broken.png";
+    FILE* f = std::fopen(broken.c_str(), "wb");
+    std::fputs("\x89PNG\r\n\x1a\n not really", f);
+    std::fclose(f);
+    for (const fs::path& path : {broken, dir / "absent.png"}) {
+        PngImage image;
+        std::string error;
+        EXPECT_FALSE(readPng(path.string(), image, &error));
+        EXPECT_EQ(error.rfind(path.string(), 0), 0u) << error;
+        EXPECT_TRUE(image.rgba.empty());
+    }
+}
+
+}  // namespace
+}  // namespace sp

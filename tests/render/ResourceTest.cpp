@@ -1,0 +1,108 @@
+// Textures and materials that are missing, broken or released: one error line each, and
+// something visible (or nothing at all) instead of a failure.
+#include <filesystem>
+#include <fstream>
+
+#include "RenderFixture.h"
+#include "render/Png.h"
+
+namespace sp::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using ResourceTest = RenderTest;
+
+int errorsMentioning(const std::vector<std::string>& errors, const std::string& text) {
+    int count = 0;
+    for (const std::string& e : errors) count += e.find(text) != std::string::npos;
+    return count;
+}
+
+TEST_F(ResourceTest, MissingTextureGivesTheCheckerPlaceholderAndOneError) {
+    TextureId first = g().loadTexture("textures/no-such-picture.png");
+    TextureId again = g().loadTexture("textures/no-such-picture.png");
+    EXPECT_EQ(first, again);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errorsMentioning(errors, "no-such-picture.png"), 1);
+    EXPECT_EQ(g().textureSize(first).x, 64);
+    drawFrame({fullScreenSprite(first)});
+    int magenta = countPixels({255, 0, 255}, 60, 0, 0, kSize, kSize);
+    int black = countPixels({0, 0, 0}, 60, 0, 0, kSize, kSize);
+    EXPECT_GT(magenta, kSize * kSize / 4);
+    EXPECT_GT(black, kSize * kSize / 4);
+}
+
+TEST_F(ResourceTest, ALoadedPngKeepsItsPixelsAndOrientation) {
+    // 2 x 2, top row red and green, bottom row blue and white.
+    fs::path file = fs::temp_directory_path() / "sp_render_test_quad.png";
+    const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    std::string error;
+    ASSERT_TRUE(writePngRgba(file.string(), 2, 2, rgba, &error)) << error;
+    TextureId id = g().loadTexture(file.string());
+    EXPECT_EQ(g().textureSize(id).x, 2);
+    EXPECT_TRUE(errors.empty());
+    drawFrame({fullScreenSprite(id)});
+    EXPECT_TRUE(near(pixel(2, 2), {255, 0, 0}));
+    EXPECT_TRUE(near(pixel(61, 2), {0, 255, 0}));
+    EXPECT_TRUE(near(pixel(2, 61), {0, 0, 255}));
+    EXPECT_TRUE(near(pixel(61, 61), {255, 255, 255}));
+    fs::remove(file);
+}
+
+TEST_F(ResourceTest, MissingMaterialDrawsWithThePlainSpriteShader) {
+    MaterialId m = g().loadMaterial("no-such-material");
+    EXPECT_EQ(g().passCount(m), 1);
+    EXPECT_EQ(errorsMentioning(errors, "no-such-material.json"), 1);
+    drawFrame({fullScreenSprite(solidTexture({0, 1, 0, 1}), {}, 0, m)});
+    EXPECT_TRUE(near(pixel(32, 32), {0, 255, 0}));
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(ResourceTest, ReleasedTexturesAndTargetsDrawNothing) {
+    TextureId red = solidTexture({1, 0, 0, 1});
+    TextureId target = g().createRenderTarget(8, 8);
+    g().releaseTexture(red);
+    g().releaseTexture(target);
+    EXPECT_EQ(g().textureSize(red).x, 0);
+    g().beginFrame();
+    CameraView gone;
+    gone.target = target;
+    g().renderCamera(gone, {fullScreenSprite(red)});
+    g().clearColor({1, 1, 1, 1});  // nothing is bound: ignored
+    g().renderCamera(screenCamera({0, 0, 1, 1}), {fullScreenSprite(red)});
+    g().endFrame();
+    readBack();
+    EXPECT_TRUE(near(pixel(32, 32), {0, 0, 255}));
+    EXPECT_TRUE(errors.empty());
+}
+
+class BrokenShaderTest : public RenderTest {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / "sp_render_broken_content";
+        fs::remove_all(root);
+        fs::create_directories(root / "materials");
+        fs::copy(fs::path(SP_TEST_CONTENT_DIR) / "shaders", root / "shaders");
+        std::ofstream(root / "shaders" / "broken.frag") << "void main() { gl_FragColor = nonsense; }\n";
+        std::ofstream(root / "materials" / "broken.json")
+            << R"({"passes": [{"shader": "broken"}, {"shader": "broken", "blend": "additive"}]})";
+        open(root.string());
+    }
+    void TearDown() override { fs::remove_all(root); }
+    fs::path root;
+};
+
+TEST_F(BrokenShaderTest, OneErrorNamesTheFileAndTheMaterialFallsBackToTheSpriteShader) {
+    MaterialId m = g().loadMaterial("broken");
+    EXPECT_EQ(g().passCount(m), 2);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errorsMentioning(errors, "shaders/broken.frag"), 1);
+    EXPECT_EQ(errorsMentioning(errors, "nonsense"), 1);  // the GL compiler's log
+    EXPECT_EQ(errors[0].find('\n'), std::string::npos);
+    drawFrame({fullScreenSprite(solidTexture({0, 0.25f, 0, 1}), {}, 0, m)});
+    EXPECT_TRUE(near(pixel(32, 32), {0, 128, 0}));  // both passes ran: drawn over black, then added
+}
+
+}  // namespace
+}  // namespace sp::test
