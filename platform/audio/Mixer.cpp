@@ -23,14 +23,15 @@ float rampTowards(float value, float target) {
     return value;
 }
 
-// Linear up to the knee, then a tanh curve with the same slope that never reaches 1: loud sums
-// are squeezed smoothly instead of being cut flat (which crackles).
+// Linear up to the knee, then a curve with the same slope there that approaches 1 but never
+// gets to it: loud sums are squeezed smoothly instead of being cut flat (which crackles), and
+// a louder sum still comes out a little louder.
 float softLimit(float x) {
     float a = std::fabs(x);
     if (a <= kLimiterKnee) return x;
     float room = 1.0f - kLimiterKnee;
-    float y = kLimiterKnee + room * std::tanh((a - kLimiterKnee) / room);
-    return std::copysign(y, x);
+    float over = (a - kLimiterKnee) / room;
+    return std::copysign(kLimiterKnee + room * over / (1.0f + over), x);
 }
 
 float sanitizeVolume(float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; }

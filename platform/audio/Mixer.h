@@ -1,7 +1,7 @@
 // The voice list and the mixing loop behind AudioDevice (internal to sp_audio).
 //
 // Does: keep a fixed pool of voices, each reading one clip at a volume, and sum them into a
-// stereo float block with a soft limiter above 0.9 so the sum never leaves -1..1. Volume changes
+// stereo float block with a soft limiter above 0.9 so the sum stays inside -1..1. Volume changes
 // ramp over kRampFrames; a stopped voice fades out over kRampFrames before its slot is free.
 // Does not: own the clips (AudioDevice keeps them alive longer than any voice), resample.
 //

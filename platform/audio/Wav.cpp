@@ -185,9 +185,10 @@ std::vector<uint8_t> encodeWav16(const PcmSound& sound) {
     putU16(out, 16);
     putTag(out, "data");
     putU32(out, dataBytes);
+    // The same scale as the reader (32768 per unit), so values round-trip to within half a step.
     for (float s : sound.samples) {
-        float clamped = s < -1.0f ? -1.0f : (s > 1.0f ? 1.0f : s);
-        long v = std::lround(clamped * 32767.0f);
+        long v = std::isfinite(s) ? std::lround(double(s) * 32768.0) : 0;
+        v = v < -32768 ? -32768 : (v > 32767 ? 32767 : v);
         putU16(out, uint16_t(int16_t(v)));
     }
     return out;

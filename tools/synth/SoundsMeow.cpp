@@ -24,7 +24,7 @@ constexpr float kTopHz = 9000.0f;  // harmonics above this are left out: no fizz
 
 // How strongly the mouth passes a harmonic at `hz`: a sum of bell-shaped resonances.
 float mouthGain(float hz, const float formants[3]) {
-    float g = 0.04f;  // a little of everything gets through
+    float g = 0.02f;  // a little of everything gets through
     for (int k = 0; k < 3; ++k) {
         float x = (hz - formants[k]) / (0.5f * kBandwidths[k]);
         g += kFormantLevels[k] / (1.0f + x * x);
@@ -38,6 +38,8 @@ Buffer renderMeow(const MeowShape& shape) {
     PinkNoise breath(shape.seed + 1);
     Biquad breathBand = Biquad::bandpass(2500.0f, 1.0f);
     double phase[kHarmonics] = {};
+    float rolloff[kHarmonics];  // a brighter voice than a plain sawtooth: the mouth shapes it
+    for (int h = 0; h < kHarmonics; ++h) rolloff[h] = std::pow(float(h + 1), -0.7f);
     float drift = 0, driftTarget = 0;
     for (size_t i = 0; i < b.size(); ++i) {
         float t = float(i) / float(kRate);
@@ -53,10 +55,11 @@ Buffer renderMeow(const MeowShape& shape) {
             phase[h] = std::fmod(phase[h] + 2.0 * 3.141592653589793 * hz / kRate, 2.0 * 3.141592653589793);
             if (hz > kTopHz) continue;
             float taper = hz > 0.75f * kTopHz ? (kTopHz - hz) / (0.25f * kTopHz) : 1.0f;
-            voice += float(std::sin(phase[h])) * mouthGain(hz, formants) * taper / float(h + 1);
+            voice += float(std::sin(phase[h])) * mouthGain(hz, formants) * taper * rolloff[h];
         }
-        float purr = 1.0f;
-        if (x < shape.purrUntil) purr = 0.7f + 0.3f * std::sin(kTwoPi * 28.0f * t);
+        // The roll fades out smoothly by purrUntil: a sudden end would click.
+        float rollDepth = shape.purrUntil > 0 ? 0.45f * (1.0f - raisedCosine(x / shape.purrUntil)) : 0.0f;
+        float purr = 1.0f - rollDepth * (0.5f + 0.5f * std::sin(kTwoPi * 28.0f * t));
         float env = raisedCosine(t / 0.045f) * raisedCosine((shape.seconds - t) / 0.14f);
         float air = breathBand.process(breath.next()) * 0.05f;
         b[i] = (voice * purr + air) * env;

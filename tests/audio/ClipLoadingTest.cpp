@@ -1,0 +1,97 @@
+// Loading clips from files: good files are converted once and cached by path; missing and
+// broken files cost one error line each and play as silence; opening the device never fails.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Audio.h"
+#include "TempDir.h"
+#include "WavBytes.h"
+
+namespace sp {
+namespace {
+
+class ClipLoadingTest : public ::testing::Test {
+protected:
+    test::TempDir dir{"clips"};
+    std::unique_ptr<AudioDevice> audio = AudioDevice::openNull(44100);
+    std::vector<std::string> errors;
+
+    void SetUp() override {
+        audio->setErrorSink([this](const std::string& line) { errors.push_back(line); });
+    }
+
+    // A sine of `hz` for `seconds`, written as 16-bit WAV at `rate`.
+    std::string writeSine(const std::string& name, int rate, float hz, float seconds) {
+        PcmSound s{rate, 1, {}};
+        for (int i = 0; i < int(seconds * float(rate)); ++i) {
+            s.samples.push_back(0.5f * std::sin(2.0f * 3.14159265f * hz * float(i) / float(rate)));
+        }
+        std::string path = dir.file(name), why;
+        EXPECT_TRUE(writeWav16File(path, s, why)) << why;
+        return path;
+    }
+};
+
+TEST_F(ClipLoadingTest, MissingOrBrokenFileGivesOneErrorAndASilentClip) {
+    test::WavBytes::withFormat(1, 1, 8000, 16).finish().save(dir.file("no-data.wav"));
+    test::WavBytes{}.tag("junk").u32(12345).save(dir.file("junk.wav"));
+    for (const std::string name : {"absent.wav", "no-data.wav", "junk.wav"}) {
+        SCOPED_TRACE(name);
+        errors.clear();
+        std::string path = dir.file(name);
+        ClipId clip = audio->loadClip(path);
+        EXPECT_EQ(clip, kSilentClip);
+        EXPECT_EQ(audio->loadClip(path), kSilentClip) << "the failure is remembered";
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
+        EXPECT_EQ(audio->clipSeconds(clip), 0.0f);
+        EXPECT_EQ(audio->play(clip, 1.0f, true), kNoVoice);
+    }
+}
+
+TEST_F(ClipLoadingTest, GoodFileIsLoadedOnceAndKeepsItsLength) {
+    std::string path = writeSine("tone.wav", 44100, 441.0f, 0.25f);
+    ClipId clip = audio->loadClip(path);
+    EXPECT_NE(clip, kSilentClip);
+    EXPECT_EQ(audio->loadClip(path), clip);
+    EXPECT_NEAR(audio->clipSeconds(clip), 0.25f, 1e-4f);
+    EXPECT_TRUE(errors.empty());
+}
+
+// A clip at another rate is resampled to the mixer's: same length, same pitch.
+TEST_F(ClipLoadingTest, OtherRatesAreConvertedToTheMixerRate) {
+    for (int rate : {22050, 48000}) {
+        SCOPED_TRACE(rate);
+        ClipId clip = audio->loadClip(writeSine("tone" + std::to_string(rate) + ".wav", rate, 500.0f, 0.2f));
+        EXPECT_NEAR(audio->clipSeconds(clip), 0.2f, 1e-3f);
+        audio->play(clip, 1.0f, false);
+        std::vector<float> out(size_t(44100 / 5) * 2);
+        audio->render(out.data(), 44100 / 5);
+        int rising = 0;
+        float peak = 0;
+        for (size_t i = 2; i < out.size(); i += 2) {
+            if (out[i - 2] < 0 && out[i] >= 0) ++rising;
+            peak = std::max(peak, std::fabs(out[i]));
+        }
+        EXPECT_NEAR(rising, 100, 1) << "500 Hz for 0.2 s";
+        EXPECT_NEAR(peak, 0.5f, 0.01f);
+    }
+}
+
+TEST(AudioOpen, AlwaysGivesADevice) {
+    std::string note;
+    auto silent = AudioDevice::open(true, &note);
+    ASSERT_NE(silent, nullptr);
+    EXPECT_TRUE(silent->isNull());
+    EXPECT_FALSE(note.empty());
+
+    // With or without a sound card here, the game gets something that plays.
+    auto any = AudioDevice::open(false, &note);
+    ASSERT_NE(any, nullptr);
+    EXPECT_FALSE(note.empty());
+    EXPECT_EQ(any->sampleRate(), AudioDevice::kDefaultSampleRate);
+}
+
+}  // namespace
+}  // namespace sp
