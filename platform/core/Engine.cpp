@@ -69,7 +69,8 @@ void Engine::reportThrow(Behaviour& b, const char* hook, const std::exception& e
 
 void Engine::frame(float dt) {
     // 1. time
-    if (time_.frame > 0 || time_.deltaTime > 0) time_.time += time_.deltaTime;
+    if (time_.begun > 0) time_.time += time_.deltaTime;
+    time_.frame = time_.begun++;
     time_.deltaTime = dt;
     time_.smoothDeltaTime = time_.smoothDeltaTime == 0 ? dt : time_.smoothDeltaTime + (dt - time_.smoothDeltaTime) * 0.2f;
     world_->setTime(time_.time);
@@ -100,7 +101,6 @@ void Engine::frame(float dt) {
     scheduler_.resumeEndOfFrame();
     // 11. cleanup
     cleanup();
-    ++time_.frame;
 }
 
 void Engine::runPendingStarts() {

@@ -48,7 +48,7 @@ namespace sp {
 
 void throwMissingReference(const char* owner, const char* field, bool assigned, const char* what) {
     std::string name = std::string(owner ? owner : "a behaviour") + "." + (field ? field : "(reference)");
-    throw MissingReference("MissingReference: " + name + (assigned ? " refers to a " + std::string(what) + " that has been destroyed"
+    throw MissingReference("MissingReference: " + name + (assigned ? " refers to a destroyed " + std::string(what)
                                                                    : " has not been assigned"));
 }
 

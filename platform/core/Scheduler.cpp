@@ -36,7 +36,7 @@ bool Scheduler::step(Running& r) {
 void Scheduler::park(Running& r) {
     const Wait& w = r.handle.promise().wait;
     r.kind = w.kind;
-    r.frame = engine_.time().frame;
+    r.frame = engine_.time().begun;
     r.resumeAt = engine_.time().time + w.seconds;
 }
 
@@ -63,8 +63,8 @@ void Scheduler::resume(bool endOfFrame) {
             continue;
         }
         bool due = endOfFrame ? r.kind == Wait::EndOfFrame
-                              : (r.kind == Wait::Frame && t.frame > r.frame) ||
-                                    (r.kind == Wait::Seconds && t.frame > r.frame && t.time + kTimeSlack >= r.resumeAt);
+                              : (r.kind == Wait::Frame && t.begun > r.frame) ||
+                                    (r.kind == Wait::Seconds && t.begun > r.frame && t.time + kTimeSlack >= r.resumeAt);
         if (!due) continue;
         bool waits = step(r);
         if (!running_[i].handle) {

@@ -45,7 +45,7 @@ private:
         Behaviour* owner;
         ObjectHandle object;
         Sequence::Handle handle;
-        uint64_t frame;    // the frame in which it last suspended
+        uint64_t frame;    // frames begun when it last suspended
         double resumeAt;   // for Wait::Seconds
         Wait::Kind kind;
     };

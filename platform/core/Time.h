@@ -9,7 +9,8 @@ struct FrameTime {
     float deltaTime = 0;        // length of this frame
     float smoothDeltaTime = 0;  // deltaTime through a short exponential filter
     double time = 0;            // game time at the start of this frame
-    uint64_t frame = 0;         // frames begun so far, this one included minus one
+    uint64_t frame = 0;         // index of this frame (of the last one, between frames)
+    uint64_t begun = 0;         // frames begun so far, this one included
 };
 
 }  // namespace sp

@@ -1,0 +1,68 @@
+// Contacts with the other-object rule, tools that are never pushed, and touch dispatch.
+#include "TestSupport.h"
+#include "physics/Physics2D.h"
+
+namespace sp::test {
+namespace {
+
+std::string scene(const std::string& objects) {
+    return std::string(R"({ "objects": [ )") + kCamera + ", " + objects + " ] }";
+}
+
+}  // namespace
+
+TEST_F(EngineTest, ContactBeginsOnceThenStaysEachStepNamingTheBodysObject) {
+    load(scene(R"(
+        { "name": "Tool", "position": [-3, 0], "components": [
+            { "type": "Recorder", "label": "tool" },
+            { "type": "Rigidbody2D", "gravityScale": 0 },
+            { "type": "BoxCollider2D", "size": [1, 1] } ] },
+        { "name": "Kitty", "components": [ { "type": "Rigidbody2D", "isKinematic": true } ],
+          "children": [ { "name": "Spot", "components": [
+            { "type": "Recorder", "label": "spot" }, { "type": "CircleCollider2D", "radius": 0.5 } ] } ] })"));
+    frames(2);
+    EXPECT_TRUE(seen("tool:begin").empty());
+    obj("Tool").setPosition({0.2f, 0, 0});  // moved by its transform, as a finger moves it
+    frames(3);
+    EXPECT_EQ(seen("tool:begin"), (std::vector<std::string>{"tool:begin Kitty"}));  // the body's object
+    EXPECT_EQ(seen("spot:begin"), (std::vector<std::string>{"spot:begin Tool"}));
+    EXPECT_EQ(seen("tool:stay").size(), 2u);
+    EXPECT_EQ(obj("Tool").position(), (Vec3{0.2f, 0, 0}));  // not pushed out of the spot
+
+    obj("Spot").get<CircleCollider2D>()->setEnabled(false);
+    frames(2);
+    EXPECT_EQ(seen("tool:stay").size(), 2u);
+}
+
+TEST_F(EngineTest, DriftingBodiesMoveTheirTransforms) {
+    load(scene(R"({ "name": "Drop", "components": [ { "type": "Rigidbody2D", "gravityScale": 1 },
+                                                     { "type": "CircleCollider2D", "radius": 0.1 } ] })"));
+    frames(60);
+    EXPECT_LT(obj("Drop").position().y, -4.0f);  // about g/2 after one second
+    EXPECT_GT(obj("Drop").position().y, -5.5f);
+}
+
+TEST_F(EngineTest, TouchGoesToTheTopMostEnabledColliderAndFollowsItUntilRelease) {
+    load(scene(R"(
+        { "name": "Low", "components": [ { "type": "Recorder", "label": "low" },
+            { "type": "SpriteRenderer", "sortingOrder": 1 }, { "type": "BoxCollider2D", "size": [2, 2] } ] },
+        { "name": "High", "components": [ { "type": "Recorder", "label": "high" },
+            { "type": "SpriteRenderer", "sortingOrder": 5 }, { "type": "BoxCollider2D", "size": [1, 1] } ] },
+        { "name": "Off", "components": [ { "type": "Recorder", "label": "off" },
+            { "type": "SpriteRenderer", "sortingOrder": 9 },
+            { "type": "BoxCollider2D", "size": [3, 3], "enabled": false } ] })"));
+    Vec2 centre = screenOf("High");
+    touch(true, centre);
+    frames(1);
+    touch(true, {centre.x + 400, centre.y});  // the finger leaves the tool: it is still dragged
+    frames(2);
+    touch(false, centre);
+    frames(1);
+    EXPECT_EQ(seen("high:"), (std::vector<std::string>{"high:enable", "high:loaded", "high:start", "high:down",
+                                                       "high:update", "high:drag", "high:update", "high:drag",
+                                                       "high:update", "high:up", "high:update"}));
+    EXPECT_TRUE(seen("low:down").empty());
+    EXPECT_TRUE(seen("off:down").empty());
+}
+
+}  // namespace sp::test

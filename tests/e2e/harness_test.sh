@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# End-to-end checks of the sudsypaws harness: a scripted drag seen in the trace, and bad input
+# (scene, script line, option) refused with one error line and exit code 2.
+set -u
+bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+failures=0
+passes=0
+check() {  # description, then a command that must succeed
+  local what=$1; shift
+  if "$@"; then echo "ok   $what"; passes=$((passes + 1)); else echo "FAIL $what"; failures=$((failures + 1)); fi
+}
+expect_exit2() {  # description, then the arguments
+  local what=$1; shift
+  "$bin" --headless --data-dir "$out" "$@" >"$out/stdout" 2>"$out/stderr"
+  local rc=$?
+  check "$what: exit code 2 (got $rc)" test "$rc" = 2
+  check "$what: one error line" test "$(wc -l <"$out/stderr")" = 1
+}
+
+"$bin" --headless --content "$here/content" --data-dir "$out" --input "$here/drag.txt" \
+  --trace "$out/t.jsonl" --frames 300 2>"$out/run.err"
+check "drag run exits 0" test $? = 0
+for m in SoapMouseDown SoapMouseDrag SoapMouseUp SoapCollisionEnter; do
+  check "trace has $m" grep -q "\"name\":\"$m\"" "$out/t.jsonl"
+done
+check "the soap followed the finger up the screen (dump at frame 41)" \
+  grep -q '"frame":41,.*"localPosition":\[0\.[0-9]*,1\.[0-9]*' "$out/t.jsonl"
+check "the soap glided home (dump at frame 120)" \
+  grep -q '"frame":120,.*"localPosition":\[-0\.99[0-9]*,-2\.99[0-9]*' "$out/t.jsonl"
+
+expect_exit2 "broken scene" --content "$here/content" --scene Broken
+check "broken scene error names file, object and field" grep -q 'Broken.json: Tool: ToolButton.Draggable' "$out/stderr"
+printf '5 tap Soap\n7 wiggle\n' >"$out/bad.txt"
+expect_exit2 "bad input line" --content "$here/content" --input "$out/bad.txt"
+check "bad line error names file and line" grep -q 'bad.txt:2' "$out/stderr"
+expect_exit2 "unknown option" --wobble
+expect_exit2 "malformed size" --size 10x
+expect_exit2 "malformed frames" --frames -3
+
+echo "$passes passed, $failures failed"
+test "$failures" = 0
