@@ -3,15 +3,20 @@
 //   sp_synth OUT_DIR            all sounds, OUT_DIR/NAME.wav
 //   sp_synth OUT_DIR pop meow1  only these
 //   sp_synth --list             the names, one per line
+//   sp_synth --preview OUT.wav NAME SECONDS
+//                               plays NAME through the game's mixer (looped if it loops) for
+//                               SECONDS and writes what the mixer put out, as stereo 16-bit
 //
 // Prints one line per file with its length, peak and RMS level. Each file is written to a
 // temporary name and renamed into place. Exits 1 on an unknown name or a write failure.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Audio.h"
 #include "Sounds.h"
 #include "Wav.h"
 
@@ -47,12 +52,40 @@ const synth::Recipe* findRecipe(const std::string& name) {
     return nullptr;
 }
 
+// What the player hears: the sound as a clip on the null device, mixed offline.
+int preview(const std::string& outPath, const std::string& name, float seconds) {
+    const synth::Recipe* recipe = findRecipe(name);
+    if (!recipe || !(seconds > 0)) {
+        std::fprintf(stderr, "sp_synth: --preview needs a known sound and a length in seconds\n");
+        return 1;
+    }
+    auto audio = sp::AudioDevice::openNull();
+    sp::ClipId clip = audio->addClip(sp::PcmSound{synth::kRate, 1, recipe->render()}, name);
+    audio->play(clip, 1.0f, recipe->loops);
+    int frames = int(seconds * float(audio->sampleRate()));
+    sp::PcmSound mixed{audio->sampleRate(), 2, std::vector<float>(size_t(frames) * 2)};
+    audio->render(mixed.samples.data(), frames);
+    std::string why;
+    if (!sp::writeWav16File(outPath, mixed, why)) {
+        std::fprintf(stderr, "sp_synth: %s: %s\n", outPath.c_str(), why.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: sp_synth OUT_DIR [NAME...] | --list\n");
+        std::fprintf(stderr, "usage: sp_synth OUT_DIR [NAME...] | --list | --preview OUT.wav NAME SECONDS\n");
         return 1;
+    }
+    if (std::string(argv[1]) == "--preview") {
+        if (argc != 5) {
+            std::fprintf(stderr, "usage: sp_synth --preview OUT.wav NAME SECONDS\n");
+            return 1;
+        }
+        return preview(argv[2], argv[3], std::strtof(argv[4], nullptr));
     }
     if (std::string(argv[1]) == "--list") {
         for (const synth::Recipe& r : synth::allRecipes()) std::printf("%s\n", r.name);
