@@ -128,8 +128,11 @@ void Engine::runUpdates() {
 void Engine::dispatchTouch() {
     const TouchState& touch = input_.touch();
     auto each = [&](Object& o, const char* hook, void (Behaviour::*fn)()) {
-        for (auto* b : o.getAll<Behaviour>()) {
-            if (b->enabled()) guard(*b, hook, [&] { (b->*fn)(); });
+        for (size_t i = 0; i < o.components().size(); ++i) {
+            Component* c = o.components()[i].get();
+            if (!c->classInfo().isBehaviour || !c->enabled()) continue;
+            auto* b = static_cast<Behaviour*>(c);
+            guard(*b, hook, [&] { (b->*fn)(); });
         }
     };
     if (touch.held && !wasHeld_) {

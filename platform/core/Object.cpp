@@ -16,9 +16,15 @@ float normalizeDegrees(float d) {
     return r;
 }
 
+uint64_t nextSerial() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
 }  // namespace
 
-Object::Object(World& world, std::string name) : world_(&world), slot_(acquireObjectSlot(this)), name_(std::move(name)) {
+Object::Object(World& world, std::string name)
+    : world_(&world), slot_(acquireObjectSlot(this)), serial_(nextSerial()), name_(std::move(name)) {
     world_->objectCreated();
 }
 

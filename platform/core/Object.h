@@ -79,6 +79,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     ObjectHandle handle() const { return ObjectHandle(slot_, slot_->generation); }
+    // Rises with every object made: later objects have larger serials.
+    uint64_t serial() const { return serial_; }
     World& world() const { return *world_; }
     bool isTemplate() const;
     // Adopted into its world's scene or templates (not a tree still being built).
@@ -91,6 +93,7 @@ private:
 
     World* world_;
     ObjectSlot* slot_;
+    uint64_t serial_;
     std::string name_, tag_;
     int layer_ = 0;
     bool activeSelf_ = true;
@@ -105,12 +108,22 @@ private:
     Vec3 localScale_{1, 1, 1};
 };
 
+// Concrete classes (those with a kTypeName) are matched by their class record, which is cheap;
+// base classes such as Collider2D or Behaviour need a dynamic_cast.
 template <class T>
 T* findComponentOn(Object& object) {
-    for (auto& c : object.components()) {
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if constexpr (requires { T::kTypeName; }) {
+        const ClassInfo* want = &ClassInfo::of<T>();
+        for (auto& c : object.components()) {
+            if (&c->classInfo() == want) return static_cast<T*>(c.get());
+        }
+        return nullptr;
+    } else {
+        for (auto& c : object.components()) {
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
     }
-    return nullptr;
 }
 
 template <class T>

@@ -141,6 +141,9 @@ void World::destroy(Object& object, float delay) {
 
 void World::flushDestroyed(double now) {
     now_ = now;
+    bool anyDue = false;
+    for (auto& p : pendingDestroy_) anyDue = anyDue || !p.object.get() || p.at <= now + 1e-9;
+    if (!anyDue) return;  // the usual frame: nothing to do, nothing allocated
     std::vector<ObjectHandle> due;
     std::vector<PendingDestroy> later;
     for (auto& p : pendingDestroy_) {

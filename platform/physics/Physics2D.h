@@ -32,6 +32,8 @@ public:
 
     void* fixture = nullptr;     // b2Fixture, owned by the physics world
     void* staticBody = nullptr;  // b2Body made for a collider without a rigid body
+    Vec3 syncedPosition;         // the static body's transform as last written
+    float syncedRotation = 0;
 };
 
 class BoxCollider2D : public Collider2D {
@@ -66,6 +68,8 @@ public:
 
     Vec2 velocity() const;
     void* body = nullptr;  // b2Body, owned by the physics world
+    Vec3 syncedPosition;   // the body's transform as last written to or read from it
+    float syncedRotation = 0;
 };
 
 }  // namespace sp

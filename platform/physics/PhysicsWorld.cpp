@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <vector>
 
 #include "Physics2D.h"
@@ -63,41 +62,21 @@ struct PhysicsWorld::Impl {
     Engine& engine;
     b2World world{b2Vec2(0, -9.81f)};
     Listener listener;
-    struct Synced {
-        b2Body* body;
-        Vec3 position;
-        float rotation;
-    };
-    std::vector<Synced> synced;  // last transform written to or read from each body
     std::vector<std::pair<ObjectHandle, ObjectHandle>> events;
+    std::vector<PairKey> fresh;  // contacts that began in the current step, sorted
 
     explicit Impl(Engine& e) : engine(e) {
         world.SetContactListener(&listener);
         world.SetAllowSleeping(false);  // bodies moved by their transform must keep reporting contacts
     }
 
-    Synced* syncedOf(b2Body* body) {
-        for (auto& s : synced) {
-            if (s.body == body) return &s;
-        }
-        return nullptr;
-    }
-    void forgetBody(b2Body* body) {
-        synced.erase(std::remove_if(synced.begin(), synced.end(), [&](const Synced& s) { return s.body == body; }),
-                     synced.end());
-    }
-    void placeBody(b2Body* body, const Object& o) {
+    // Teleports the body when the object's transform changed since it was last synced.
+    static void placeBody(b2Body* body, const Object& o, Vec3& syncedPos, float& syncedRot) {
         Vec3 p = o.position();
         float rot = o.worldRotationZ();
-        Synced* s = syncedOf(body);
-        if (!s) {
-            synced.push_back({body, p, rot});
-            s = &synced.back();
-        } else if (s->position == p && s->rotation == rot) {
-            return;
-        }
-        s->position = p;
-        s->rotation = rot;
+        if (syncedPos == p && syncedRot == rot) return;
+        syncedPos = p;
+        syncedRot = rot;
         body->SetTransform(b2Vec2(p.x, p.y), rot * kDegToRad);
     }
 
@@ -107,9 +86,7 @@ struct PhysicsWorld::Impl {
         Vec3 p = o.position();
         def.position.Set(p.x, p.y);
         def.angle = o.worldRotationZ() * kDegToRad;
-        b2Body* body = world.CreateBody(&def);
-        synced.push_back({body, p, o.worldRotationZ()});
-        return body;
+        return world.CreateBody(&def);
     }
 
     void syncBody(Rigidbody2D& rb) {
@@ -118,6 +95,8 @@ struct PhysicsWorld::Impl {
         if (!body) {
             body = makeBody(rb.isKinematic ? b2_kinematicBody : b2_dynamicBody, o);
             rb.body = body;
+            rb.syncedPosition = o.position();
+            rb.syncedRotation = o.worldRotationZ();
         }
         b2BodyType type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
         if (body->GetType() != type) body->SetType(type);
@@ -125,7 +104,7 @@ struct PhysicsWorld::Impl {
         body->SetFixedRotation(rb.freezeRotation);
         bool active = o.activeInHierarchy();
         if (body->IsEnabled() != active) body->SetEnabled(active);
-        placeBody(body, o);
+        placeBody(body, o, rb.syncedPosition, rb.syncedRotation);
     }
 
     void makeShape(Collider2D& c, b2Body* body, const Object& bodyObject) {
@@ -183,8 +162,12 @@ struct PhysicsWorld::Impl {
             if (!c.fixture) makeShape(c, static_cast<b2Body*>(rb->body), rb->object());
             return;
         }
-        if (!c.staticBody) c.staticBody = makeBody(b2_staticBody, c.object());
-        placeBody(static_cast<b2Body*>(c.staticBody), c.object());
+        if (!c.staticBody) {
+            c.staticBody = makeBody(b2_staticBody, c.object());
+            c.syncedPosition = c.object().position();
+            c.syncedRotation = c.object().worldRotationZ();
+        }
+        placeBody(static_cast<b2Body*>(c.staticBody), c.object(), c.syncedPosition, c.syncedRotation);
         if (!c.fixture) makeShape(c, static_cast<b2Body*>(c.staticBody), c.object());
     }
 
@@ -195,9 +178,7 @@ struct PhysicsWorld::Impl {
             c.fixture = nullptr;
         }
         if (c.staticBody) {
-            auto* b = static_cast<b2Body*>(c.staticBody);
-            forgetBody(b);
-            world.DestroyBody(b);
+            world.DestroyBody(static_cast<b2Body*>(c.staticBody));
             c.staticBody = nullptr;
         }
     }
@@ -228,10 +209,8 @@ struct PhysicsWorld::Impl {
                 o.setLocalEulerAngles({e.x, e.y, e.z + (want - rot)});
                 rot = want;
             }
-            if (Synced* s = syncedOf(body)) {
-                s->position = o.position();
-                s->rotation = o.worldRotationZ();
-            }
+            rb->syncedPosition = o.position();
+            rb->syncedRotation = o.worldRotationZ();
         }
     }
 
@@ -251,7 +230,10 @@ struct PhysicsWorld::Impl {
             Object* s = self.get();
             Object* o = other.get();
             if (!s || !o) continue;
-            for (auto* b : s->getAll<Behaviour>()) {
+            for (size_t i = 0; i < s->components().size(); ++i) {
+                Component* c = s->components()[i].get();
+                if (!c->classInfo().isBehaviour) continue;
+                auto* b = static_cast<Behaviour*>(c);
                 if (!b->enabled() || !b->started()) continue;
                 if (begin) {
                     engine.guard(*b, "onContactBegin", [&] { b->onContactBegin(*o); });
@@ -285,16 +267,18 @@ void PhysicsWorld::step(float dt) {
     impl_->world.Step(dt, 8, 3);
     impl_->writeBack();
     // Contacts that began in this step get contact-begin; the others still touching get stay.
-    std::set<PairKey> fresh;
+    auto& fresh = impl_->fresh;
+    fresh.clear();
     for (auto& [a, b] : impl_->listener.begun) {
-        fresh.insert({a, b});
+        fresh.push_back({a, b});
         impl_->queue(a, b);
     }
+    std::sort(fresh.begin(), fresh.end());
     impl_->listener.begun.clear();
     impl_->deliver(true);
     for (b2Contact* c = impl_->world.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching() || !c->IsEnabled()) continue;
-        if (fresh.count({c->GetFixtureA(), c->GetFixtureB()})) continue;
+        if (std::binary_search(fresh.begin(), fresh.end(), PairKey{c->GetFixtureA(), c->GetFixtureB()})) continue;
         impl_->queue(c->GetFixtureA(), c->GetFixtureB());
     }
     impl_->deliver(false);
@@ -326,7 +310,7 @@ Object* PhysicsWorld::pick(Vec2 p) {
         }
         int oc = order(c), ob = order(best);
         float zc = c->object().position().z, zb = best->object().position().z;
-        if (oc > ob || (oc == ob && zc < zb) || (oc == ob && zc == zb && c > best)) best = c;
+        if (oc > ob || (oc == ob && zc < zb) || (oc == ob && zc == zb && c->object().serial() > best->object().serial())) best = c;
     }
     return best ? &best->object() : nullptr;
 }
@@ -337,7 +321,6 @@ void PhysicsWorld::bodyRemoved(Rigidbody2D& rb) {
     auto* body = static_cast<b2Body*>(rb.body);
     if (!body) return;
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) colliderOf(f)->fixture = nullptr;
-    impl_->forgetBody(body);
     impl_->world.DestroyBody(body);
     rb.body = nullptr;
 }

@@ -85,7 +85,8 @@ TEST_F(ToolsTest, ReleaseGlidesHomeFirstThenSaysMouseUpAndStopsShortOfHome) {
 
 TEST_F(ToolsTest, AFixedToolNeverMovesButSendsEveryKindOfMessage) {
     loadSoap(R"({ "type": "ToolButton", "buttonType": "Soap", "OnClick": "Ctl", "OnCollision": "Hits" },
-                { "type": "Rigidbody2D", "gravityScale": 0 }, { "type": "BoxCollider2D", "size": [1, 1] })",
+                { "type": "Rigidbody2D", "gravityScale": 0 }, { "type": "BoxCollider2D", "size": [1, 1] },
+                { "type": "SpriteRenderer", "sortingOrder": 3 })",
              R"(, { "name": "Spot", "position": [-1, -2, 0], "components": [ { "type": "CircleCollider2D", "radius": 0.3 } ] })");
     frames(1);
     holdAt(screenOf("Soap"), 3);
