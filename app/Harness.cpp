@@ -1,5 +1,7 @@
 #include "Harness.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,7 +9,12 @@
 
 #include "GameBehaviours.h"
 #include "InputScript.h"
+#include "audio/Audio.h"
 #include "core/Engine.h"
+#include "render/Display.h"
+#include "render/Png.h"
+#include "runtime/RuntimeAssets.h"
+#include "runtime/SceneRenderer.h"
 
 #ifndef SP_CONTENT_DIR
 #define SP_CONTENT_DIR "content"
@@ -38,6 +45,38 @@ int fail(const std::string& message, int code = 2) {
     return code;
 }
 
+bool haveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+// Opens the window, or the offscreen surface; null (with a note) when neither can be had.
+std::unique_ptr<Display> openDisplay(const Options& o, bool& headless, const RenderSetup& setup, std::string& note) {
+    std::string error;
+    if (!headless) {
+        int w = o.sizeGiven ? o.width : 540, h = o.sizeGiven ? o.height : 960;
+        if (auto d = Display::createWindow(w, h, o.vsync, &error, setup)) return d;
+        note = "no window (" + error + "): running headless";
+        headless = true;
+    }
+    if (auto d = Display::createHeadless(o.width, o.height, &error, setup)) return d;
+    note += (note.empty() ? "" : "; ") + std::string("no offscreen surface (") + error + "): running without pictures";
+    return nullptr;
+}
+
+void saveScreenshot(Graphics& g, const std::string& file, Engine& engine) {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    g.readPixels(rgb, w, h);
+    std::string error;
+    if (!writePngRgb(file, w, h, rgb.data(), &error)) {
+        engine.log().error("Could not save screenshot: " + error);
+        return;
+    }
+    if (engine.trace().enabled()) engine.trace().event("screenshot", {{"file", file}, {"width", w}, {"height", h}});
+}
+
 }  // namespace
 
 int runGame(const Options& o) {
@@ -51,11 +90,47 @@ int runGame(const Options& o) {
     if (!std::filesystem::is_directory(eo.contentDir)) return fail("sudsypaws: --content: no content folder at '" + eo.contentDir + "'");
     if (!prepareDataDir(eo.dataDir, error)) return fail(error);
 
+    bool headless = o.headless || !haveDisplay();
+    Engine* engineForErrors = nullptr;
+    RenderSetup setup;
+    setup.contentRoot = eo.contentDir;
+    setup.onError = [&engineForErrors](const std::string& e) {
+        if (engineForErrors) {
+            engineForErrors->log().error(e);
+        } else {
+            std::fprintf(stderr, "[error] %s\n", e.c_str());
+        }
+    };
+    std::string displayNote;
+    std::unique_ptr<Display> display = openDisplay(o, headless, setup, displayNote);
+    if (display) {
+        eo.screenWidth = display->width();
+        eo.screenHeight = display->height();
+    }
+    if (!display && !o.screenshots.empty()) return fail("sudsypaws: --screenshot: " + displayNote, 1);
+
     ClassRegistry registry;
     addEngineComponents(registry);
     addGameBehaviours(registry);
     Engine engine(eo, &registry);
+    engineForErrors = &engine;
     if (!o.traceFile.empty() && !engine.trace().open(o.traceFile, &error)) return fail("sudsypaws: --trace: " + error);
+    if (!displayNote.empty()) engine.log().warning(displayNote);
+
+    std::string audioNote;
+    std::unique_ptr<AudioDevice> audio = AudioDevice::open(headless, &audioNote);
+    audio->setErrorSink([&engine](const std::string& e) { engine.log().error(e); });
+    DeviceAudio audioOut(*audio);
+    engine.setAudio(&audioOut);
+    RuntimeAssets assets(eo.contentDir, engine.log(), display ? &display->graphics() : nullptr, audio.get());
+    engine.setAssets(&assets);
+    std::unique_ptr<SceneRenderer> renderer;
+    if (display) {
+        renderer = std::make_unique<SceneRenderer>(display->graphics());
+        engine.setRenderer(renderer.get());
+    }
+    engine.log().info("sudsypaws: " + std::string(headless ? "headless " : "window ") + std::to_string(eo.screenWidth) +
+                      "x" + std::to_string(eo.screenHeight) + (audio->isNull() ? ", silent" : ", with sound"));
 
     InputScript script;
     bool scripted = !o.inputFile.empty();
@@ -63,12 +138,32 @@ int runGame(const Options& o) {
     if (!engine.scenes().readBuildList(&error)) return fail("sudsypaws: " + error);
     if (!engine.scenes().loadNow(o.scene, &error)) return fail("sudsypaws: " + error);
 
-    float dt = o.fixedDt > 0 ? static_cast<float>(o.fixedDt) : 1.0f / 60.0f;
+    bool realTime = !headless && o.fixedDt <= 0;
+    float fixedDt = o.fixedDt > 0 ? static_cast<float>(o.fixedDt) : 1.0f / 60.0f;
+    auto last = std::chrono::steady_clock::now();
+    TouchState touch;
     for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-        if (scripted) script.beforeFrame(frame, engine);
+        if (display && !display->pollEvents(touch)) break;  // the window was closed
+        if (scripted) {
+            script.beforeFrame(frame, engine);
+        } else {
+            engine.input().setTouch(touch);
+        }
+        float dt = fixedDt;
+        if (realTime) {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+            last = now;
+            if (frame == 0 || dt <= 0) dt = 1.0f / 60.0f;
+        }
         engine.frame(dt);
+        audio->update(dt);
+        for (auto& [f, file] : o.screenshots) {
+            if (f == frame && display) saveScreenshot(display->graphics(), file, engine);
+        }
+        if (display) display->present();
         if (scripted && script.afterFrame(frame, engine)) break;
-        if (o.frames < 0 && !scripted) break;  // headless with nothing to do: one frame is enough
+        if (headless && o.frames < 0 && !scripted) break;  // headless with nothing to do: one frame
     }
     return 0;
 }

@@ -29,9 +29,9 @@ public:
     bool flipX = false;
 };
 
-enum class TextAlign { Left, Center, Right };
+enum class TextAlignment { Left, Center, Right };
 template <>
-struct EnumNames<TextAlign> {
+struct EnumNames<TextAlignment> {
     static std::vector<const char*> names() { return {"Left", "Center", "Right"}; }
 };
 
@@ -43,7 +43,7 @@ public:
     std::string text;
     Rgba color{0, 0, 0, 1};
     float fontSize = 0.5f;  // world units, the height of a line
-    TextAlign alignment = TextAlign::Center;
+    TextAlignment alignment = TextAlignment::Center;
     int sortingOrder = 0;
 };
 

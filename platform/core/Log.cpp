@@ -15,7 +15,8 @@ const char* logLevelName(LogLevel level) {
 
 void Log::write(LogLevel level, const std::string& text) {
     if (echo_ && (level != LogLevel::Info || echoInfo_)) {
-        std::fprintf(stderr, "[%s] %s\n", logLevelName(level), text.c_str());
+        // Info is ordinary output; warnings and errors are diagnostics.
+        std::fprintf(level == LogLevel::Info ? stdout : stderr, "[%s] %s\n", logLevelName(level), text.c_str());
     }
     for (auto& [id, listener] : listeners_) listener(level, text);
 }

@@ -1,5 +1,5 @@
-// The engine's log: info, warning and error lines. Every line goes to stderr (errors and
-// warnings always, info unless quiet) and to any listeners (the trace, tests).
+// The engine's log: info, warning and error lines. Info goes to stdout, warnings and errors to
+// stderr, and every line to any listeners (the trace, tests).
 //
 //   log().error("scene file broken");      // from a behaviour: through its engine
 //   Log log; log.addListener([](LogLevel l, const std::string& s) { ... });

@@ -25,15 +25,12 @@
 #include <memory>
 #include <string>
 
+#include "core/Input.h"
 #include "render/Graphics.h"
 
 namespace sp {
 
-// The primary touch: mouse button 1 or the first finger down.
-struct TouchState {
-    bool held = false;
-    float x = 0, y = 0;  // game-screen pixels, origin top-left; the last position once released
-};
+// The primary touch (mouse button 1 or the first finger down) is core/Input.h's TouchState.
 
 class Display {
 public:

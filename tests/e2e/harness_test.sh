@@ -7,6 +7,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 failures=0
+# The test scenes, with the shaders and materials the build made.
+content="$out/content"
+mkdir -p "$content"
+cp -r "$here/content/scenes" "$content/"
+for d in shaders materials; do cp -r "$(dirname "$bin")/content/$d" "$content/" 2>/dev/null || true; done
 passes=0
 check() {  # description, then a command that must succeed
   local what=$1; shift
@@ -20,7 +25,7 @@ expect_exit2() {  # description, then the arguments
   check "$what: one error line" test "$(wc -l <"$out/stderr")" = 1
 }
 
-"$bin" --headless --content "$here/content" --data-dir "$out" --input "$here/drag.txt" \
+"$bin" --headless --content "$content" --data-dir "$out" --input "$here/drag.txt" \
   --trace "$out/t.jsonl" --frames 300 2>"$out/run.err"
 check "drag run exits 0" test $? = 0
 for m in SoapMouseDown SoapMouseDrag SoapMouseUp SoapCollisionEnter; do
@@ -31,10 +36,10 @@ check "the soap followed the finger up the screen (dump at frame 41)" \
 check "the soap glided home (dump at frame 120)" \
   grep -q '"frame":120,.*"localPosition":\[-0\.99[0-9]*,-2\.99[0-9]*' "$out/t.jsonl"
 
-expect_exit2 "broken scene" --content "$here/content" --scene Broken
+expect_exit2 "broken scene" --content "$content" --scene Broken
 check "broken scene error names file, object and field" grep -q 'Broken.json: Tool: ToolButton.Draggable' "$out/stderr"
 printf '5 tap Soap\n7 wiggle\n' >"$out/bad.txt"
-expect_exit2 "bad input line" --content "$here/content" --input "$out/bad.txt"
+expect_exit2 "bad input line" --content "$content" --input "$out/bad.txt"
 check "bad line error names file and line" grep -q 'bad.txt:2' "$out/stderr"
 expect_exit2 "unknown option" --wobble
 expect_exit2 "malformed size" --size 10x

@@ -1,0 +1,85 @@
+#include "SceneRenderer.h"
+
+#include <algorithm>
+
+namespace sp {
+namespace {
+
+ClearFlags clearOf(CameraClear c) {
+    switch (c) {
+        case CameraClear::SolidColor: return ClearFlags::ColorAndDepth;
+        case CameraClear::DepthOnly: return ClearFlags::DepthOnly;
+        case CameraClear::Nothing: return ClearFlags::Nothing;
+    }
+    return ClearFlags::ColorAndDepth;
+}
+
+TextAlign alignOf(TextAlignment a) {
+    switch (a) {
+        case TextAlignment::Left: return TextAlign::Left;
+        case TextAlignment::Center: return TextAlign::Center;
+        case TextAlignment::Right: return TextAlign::Right;
+    }
+    return TextAlign::Center;
+}
+
+bool visibleTo(const Camera& camera, const Component& c) {
+    const Object& o = c.object();
+    return c.enabled() && (camera.cullingMask & (1 << o.layer())) && o.activeInHierarchy();
+}
+
+}  // namespace
+
+void SceneRenderer::collect(Engine& engine, const Camera& camera) {
+    items_.clear();
+    World& world = engine.world();
+    for (Component* c : world.componentsOf<SpriteRenderer>()) {
+        if (!visibleTo(camera, *c)) continue;
+        auto* s = static_cast<SpriteRenderer*>(c);
+        if (s->sprite.empty()) continue;
+        RectF r = s->sprite.localRect();
+        if (s->flipX) r = {-r.x - r.width, r.y, r.width, r.height};
+        RectF uv = s->sprite.uv;
+        if (s->flipX) uv = {uv.x + uv.width, uv.y, -uv.width, uv.height};
+        items_.push_back(DrawItem::sprite(s->sprite.texture, r, s->object().localToWorld(), s->color, s->sortingOrder,
+                                          s->material.id, uv));
+    }
+    for (Component* c : world.componentsOf<TextLabel>()) {
+        if (!visibleTo(camera, *c)) continue;
+        auto* t = static_cast<TextLabel*>(c);
+        if (t->text.empty()) continue;
+        items_.push_back(DrawItem::textLine(t->text, t->fontSize, t->object().localToWorld(), t->color,
+                                            alignOf(t->alignment), t->sortingOrder));
+    }
+}
+
+void SceneRenderer::render(Engine& engine) {
+    cameras_.clear();
+    for (Component* c : engine.world().componentsOf<Camera>()) {
+        if (c->enabled() && c->object().activeInHierarchy()) cameras_.push_back(static_cast<Camera*>(c));
+    }
+    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    graphics_.beginFrame();
+    for (Camera* cam : cameras_) {
+        collect(engine, *cam);
+        Vec3 p = cam->object().position();
+        CameraView view;
+        view.center = {p.x, p.y};
+        view.halfHeight = cam->orthographicSize;
+        view.target = cam->targetTexture;
+        view.clear = clearOf(cam->clearFlags);
+        view.clearColor = cam->backgroundColor;
+        view.viewport = cam->viewport;
+        graphics_.renderCamera(view, items_);
+        Object& o = cam->object();
+        for (size_t i = 0; i < o.components().size(); ++i) {
+            Component* c = o.components()[i].get();
+            if (!c->classInfo().isBehaviour || !c->enabled()) continue;
+            auto* b = static_cast<Behaviour*>(c);
+            if (b->started()) engine.guard(*b, "onPostRender", [&] { b->onPostRender(); });
+        }
+    }
+    graphics_.endFrame();
+}
+
+}  // namespace sp
