@@ -7,7 +7,7 @@ bash dev/build.sh
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/sudsypaws "$@"
 fi
-echo "No display found: running headless, screenshots go to shots/"
+echo "No display found: running headless with scripted touches; screenshots go to shots/"
 mkdir -p shots
-exec ./build/sudsypaws --headless --frames 600 --autoplay \
-  --screenshot 30:shots/start.png --screenshot 300:shots/middle.png --screenshot 599:shots/end.png "$@"
+exec ./build/sudsypaws --headless --frames 240 --input dev/demo-input.txt \
+  --screenshot 10:shots/start.png --screenshot 100:shots/scrub.png --screenshot 239:shots/end.png "$@"
