@@ -14,6 +14,7 @@
 #include "common/BubbleWaterTalkMoving.h"
 #include "common/ToolButton.h"
 #include "core/Engine.h"
+#include "physics/PhysicsWorld.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -53,7 +54,7 @@ std::string writeBenchContent() {
     std::ofstream(dir / "scenes" / "Bench.json") << R"({ "objects": [
         { "name": "Cam", "tag": "MainCamera", "position": [0, 0, -10], "components": [ { "type": "Camera" } ] },
         { "name": "Ctl" })" + tools + R"( ],
-      "templates": [ { "name": "Bubble", "tag": "Bubble", "components": [ { "type": "CircleCollider2D", "radius": 0.178 } ] } ] })";
+      "templates": [ { "name": "Bubble", "tag": "Bubble", "layer": 8, "components": [ { "type": "CircleCollider2D", "radius": 0.178 } ] } ] })";
     return dir.string();
 }
 
@@ -72,6 +73,7 @@ struct BenchGame {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::abort();
         }
+        engine->physics().ignoreLayerCollision(8, 8);  // bubbles pass through one another
         Object& tmpl = *engine->world().find("@Bubble");
         for (int i = 0; i < bubbles; ++i) {
             Object* b = engine->world().instantiate(tmpl, {engine->random().range(-1.5f, 1.5f), engine->random().range(-2.5f, 2.5f), 0});

@@ -64,10 +64,12 @@ struct PhysicsWorld::Impl {
     Listener listener;
     std::vector<std::pair<ObjectHandle, ObjectHandle>> events;
     std::vector<PairKey> fresh;  // contacts that began in the current step, sorted
+    uint16_t layerMask[16];      // bit j of layerMask[i]: layer i meets layer j
 
     explicit Impl(Engine& e) : engine(e) {
         world.SetContactListener(&listener);
         world.SetAllowSleeping(false);  // bodies moved by their transform must keep reporting contacts
+        for (auto& m : layerMask) m = 0xffff;
     }
 
     // Teleports the body when the object's transform changed since it was last synced.
@@ -117,6 +119,9 @@ struct PhysicsWorld::Impl {
         def.isSensor = true;
         def.density = 1;
         def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+        int layer = o.layer() & 15;
+        def.filter.categoryBits = static_cast<uint16_t>(1u << layer);
+        def.filter.maskBits = layerMask[layer];
         b2PolygonShape poly;
         b2CircleShape circle;
         RectF r = spriteRect(o);
@@ -251,6 +256,17 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::setGravity(Vec2 g) { impl_->world.SetGravity(b2Vec2(g.x, g.y)); }
+
+void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
+    a &= 15;
+    b &= 15;
+    auto set = [&](int i, int j) {
+        uint16_t bit = static_cast<uint16_t>(1u << j);
+        impl_->layerMask[i] = static_cast<uint16_t>(ignore ? impl_->layerMask[i] & ~bit : impl_->layerMask[i] | bit);
+    };
+    set(a, b);
+    set(b, a);
+}
 
 int PhysicsWorld::bodyCount() const { return impl_->world.GetBodyCount(); }
 

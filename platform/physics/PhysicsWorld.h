@@ -4,6 +4,7 @@
 //   Object* hit = physics.pick({x, y});   // top-most enabled collider under a world point
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "core/Math.h"
@@ -23,6 +24,9 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     void setGravity(Vec2 g);
+    // Colliders on layers a and b (0..15) stop reporting contacts with each other, e.g. bubbles
+    // among bubbles. Applies to colliders made from now on.
+    void ignoreLayerCollision(int a, int b, bool ignore = true);
     void sync();
     void step(float dt);
     // The object whose collider is top-most under the point: highest sorting order of its

@@ -1,6 +1,7 @@
 // Contacts with the other-object rule, tools that are never pushed, and touch dispatch.
 #include "TestSupport.h"
 #include "physics/Physics2D.h"
+#include "physics/PhysicsWorld.h"
 
 namespace sp::test {
 namespace {
@@ -63,6 +64,21 @@ TEST_F(EngineTest, TouchGoesToTheTopMostEnabledColliderAndFollowsItUntilRelease)
                                                        "high:update", "high:up", "high:update"}));
     EXPECT_TRUE(seen("low:down").empty());
     EXPECT_TRUE(seen("off:down").empty());
+}
+
+}  // namespace sp::test
+
+namespace sp::test {
+
+TEST_F(EngineTest, IgnoredLayersReportNoContactsWithEachOther) {
+    engine().physics().ignoreLayerCollision(8, 8);
+    load(R"({ "objects": [
+        { "name": "A", "layer": 8, "components": [ { "type": "Recorder", "label": "a" },
+            { "type": "Rigidbody2D", "gravityScale": 0 }, { "type": "CircleCollider2D", "radius": 0.5 } ] },
+        { "name": "B", "layer": 8, "components": [ { "type": "CircleCollider2D", "radius": 0.5 } ] },
+        { "name": "C", "components": [ { "type": "CircleCollider2D", "radius": 0.5 } ] } ] })");
+    frames(3);
+    EXPECT_EQ(seen("a:begin"), (std::vector<std::string>{"a:begin C"}));
 }
 
 }  // namespace sp::test
