@@ -43,7 +43,6 @@ private:
     void readComponent(Object& o, const Json& j, const std::string& path, size_t index);
     Vec3 vec3(const Json& j, const std::string& where, float defaultZ);
     void resolveReferences(const SceneContent& content);
-    Object* findIn(const std::vector<std::unique_ptr<Object>>& list, const std::string& path) const;
 
     std::string file_;
     World& world_;
@@ -157,32 +156,10 @@ void Reader::readComponent(Object& o, const Json& j, const std::string& path, si
     }
 }
 
-Object* Reader::findIn(const std::vector<std::unique_ptr<Object>>& list, const std::string& path) const {
-    std::stringstream ss(path);
-    std::string part;
-    Object* cur = nullptr;
-    bool first = true;
-    while (std::getline(ss, part, '/')) {
-        if (first) {
-            for (auto& o : list) {
-                if (o->name() == part) {
-                    cur = o.get();
-                    break;
-                }
-            }
-            first = false;
-        } else {
-            cur = cur ? cur->findChild(part) : nullptr;
-        }
-        if (!cur) return nullptr;
-    }
-    return cur;
-}
-
 void Reader::resolveReferences(const SceneContent& content) {
     for (const PendingRef& r : refs_) {
         bool tmpl = !r.path.empty() && r.path[0] == '@';
-        Object* target = tmpl ? findIn(content.templates, r.path.substr(1)) : findIn(content.objects, r.path);
+        Object* target = tmpl ? World::findIn(content.templates, r.path.substr(1)) : World::findIn(content.objects, r.path);
         if (!target) throw SceneError{file_ + ": " + r.where + ": no object \"" + r.path + "\" in this scene"};
         *r.target = target->handle();
     }

@@ -189,15 +189,14 @@ bool World::survivesLoad(const Object& object) const {
     return false;
 }
 
-Object* World::find(const std::string& path) const {
-    bool tmpl = !path.empty() && path[0] == '@';
-    std::stringstream ss(tmpl ? path.substr(1) : path);
+Object* World::findIn(const std::vector<std::unique_ptr<Object>>& roots, const std::string& path) {
+    std::stringstream ss(path);
     std::string part;
     Object* cur = nullptr;
     bool first = true;
     while (std::getline(ss, part, '/')) {
         if (first) {
-            for (auto& r : tmpl ? templates_ : roots_) {
+            for (auto& r : roots) {
                 if (r->name() == part) {
                     cur = r.get();
                     break;
@@ -210,6 +209,11 @@ Object* World::find(const std::string& path) const {
         if (!cur) return nullptr;
     }
     return cur;
+}
+
+Object* World::find(const std::string& path) const {
+    bool tmpl = !path.empty() && path[0] == '@';
+    return tmpl ? findIn(templates_, path.substr(1)) : findIn(roots_, path);
 }
 
 void World::forEachObject(const std::function<void(Object&)>& fn, bool includeTemplates) const {

@@ -57,6 +57,8 @@ public:
     const std::vector<std::unique_ptr<Object>>& templates() const { return templates_; }
     // "A/B/C" among the roots (or "@T/B" among templates); null when not found.
     Object* find(const std::string& path) const;
+    // "A/B/C" among the given roots: the first segment names a root, the rest children.
+    static Object* findIn(const std::vector<std::unique_ptr<Object>>& roots, const std::string& path);
     // Active objects with the tag, in hierarchy order.
     std::vector<Object*> findAllWithTag(const std::string& tag) const;
     Object* findWithTag(const std::string& tag) const;
