@@ -43,7 +43,7 @@ void DrawListBuilder::addSprite(const DrawItem& item) {
     const RectF& uv = item.uv;
     addQuad(item.transform, r.xMin(), r.yMin(), r.xMax(), r.yMax(), uv.xMin(), uv.yMin(), uv.xMax(), uv.yMax(),
             item.color);
-    extendBatch(Batch::Kind::Sprite, item.texture, item.material, 1);
+    extendBatch(Batch::Kind::Sprite, item.texture, item.material, 1, item.color.a >= 1.0f);
 }
 
 void DrawListBuilder::addText(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs) {
@@ -52,13 +52,14 @@ void DrawListBuilder::addText(const DrawItem& item, float pixelsPerUnit, GlyphAt
     float pixels = item.fontSize * scale * pixelsPerUnit;
     if (!(pixels >= 1.0f) || item.text.empty()) return;
     int pixelSize = std::clamp(static_cast<int>(std::lround(pixels)), kMinTextPixels, kMaxTextPixels);
+    decodeLatin1(item.text, codes_);
     TextureId texture = 0;
-    const GlyphAtlas* atlas = glyphs.atlasFor(pixelSize, texture);
+    const GlyphAtlas* atlas = glyphs.atlasFor(pixelSize, needsLatin1(codes_), texture);
     if (!atlas) return;
     glyphQuads_.clear();
-    layoutText(*atlas, item.text, item.align, item.fontSize / static_cast<float>(pixelSize), glyphQuads_);
+    layoutText(*atlas, codes_, item.align, item.fontSize / static_cast<float>(pixelSize), glyphQuads_);
     for (const GlyphQuad& q : glyphQuads_) addQuad(m, q.x0, q.y0, q.x1, q.y1, q.u0, q.v1, q.u1, q.v0, item.color);
-    extendBatch(Batch::Kind::Text, texture, 0, static_cast<uint32_t>(glyphQuads_.size()));
+    extendBatch(Batch::Kind::Text, texture, 0, static_cast<uint32_t>(glyphQuads_.size()), false);
 }
 
 // Corners bottom-left, bottom-right, top-right, top-left; (u0, v0) belongs to the bottom-left.
@@ -72,17 +73,19 @@ void DrawListBuilder::addQuad(const Affine2& m, float x0, float y0, float x1, fl
     }
 }
 
-void DrawListBuilder::extendBatch(Batch::Kind kind, TextureId texture, MaterialId material, uint32_t quads) {
+void DrawListBuilder::extendBatch(Batch::Kind kind, TextureId texture, MaterialId material, uint32_t quads,
+                                  bool opaque) {
     if (quads == 0) return;
     if (!batches_.empty()) {
         Batch& last = batches_.back();
         if (last.kind == kind && last.texture == texture && last.material == material) {
             last.quadCount += quads;
+            last.opaqueTint = last.opaqueTint && opaque;
             return;
         }
     }
     uint32_t first = static_cast<uint32_t>(vertices_.size() / 4) - quads;
-    batches_.push_back({kind, texture, material, first, quads});
+    batches_.push_back({kind, texture, material, first, quads, opaque});
 }
 
 }  // namespace sp

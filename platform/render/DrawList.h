@@ -35,13 +35,15 @@ struct Batch {
     TextureId texture = 0;    // the sprite's texture, or the glyph atlas
     MaterialId material = 0;  // sprites only
     uint32_t firstQuad = 0, quadCount = 0;
+    bool opaqueTint = true;  // every item's colour alpha is 1: with an opaque texture, no blending
 };
 
 // Where text gets its glyphs: the atlas for a pixel size and the texture it was uploaded to.
 class GlyphAtlasSource {
 public:
     virtual ~GlyphAtlasSource() = default;
-    virtual const GlyphAtlas* atlasFor(int pixelSize, TextureId& texture) = 0;  // null: no text
+    // Null: no text. An atlas without Latin-1 is fine when `latin1` is false.
+    virtual const GlyphAtlas* atlasFor(int pixelSize, bool latin1, TextureId& texture) = 0;
 };
 
 class DrawListBuilder {
@@ -58,12 +60,13 @@ private:
     void addText(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs);
     void addQuad(const Affine2& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                  Rgba color);
-    void extendBatch(Batch::Kind kind, TextureId texture, MaterialId material, uint32_t quads);
+    void extendBatch(Batch::Kind kind, TextureId texture, MaterialId material, uint32_t quads, bool opaque);
 
     std::vector<uint64_t> order_;  // (sortingOrder, index) packed: sorting it is stable
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
     std::vector<GlyphQuad> glyphQuads_;
+    std::vector<unsigned char> codes_;
 };
 
 }  // namespace sp

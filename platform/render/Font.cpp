@@ -61,12 +61,13 @@ std::unique_ptr<Font> Font::open(const std::string& path, std::string* error) {
     return std::unique_ptr<Font>(new Font(std::move(impl)));
 }
 
-bool Font::bake(int pixelSize, GlyphAtlas& out) {
+bool Font::bake(int pixelSize, GlyphAtlas& out, bool latin1) {
     if (pixelSize < 1 || pixelSize > 512) return false;
     FT_Face face = impl_->face;
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
     out = GlyphAtlas{};
     out.pixelSize = pixelSize;
+    out.latin1 = latin1;
     out.width = atlasWidthFor(pixelSize);
     out.ascender = static_cast<float>(face->size->metrics.ascender) / 64.0f;
     out.descender = static_cast<float>(face->size->metrics.descender) / 64.0f;
@@ -75,7 +76,7 @@ bool Font::bake(int pixelSize, GlyphAtlas& out) {
     // Shelf packing: glyphs left to right, a new shelf when a row is full. The atlas grows in
     // height as shelves are added, so the alpha buffer is resized as we go.
     int penX = kPadding, shelfY = kPadding, shelfHeight = 0;
-    for (int code = 0; code < 256; ++code) {
+    for (int code = 0; code < (latin1 ? 256 : 128); ++code) {
         if (!isCovered(code)) continue;
         if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER) != 0) continue;
         const FT_GlyphSlot slot = face->glyph;
@@ -140,10 +141,14 @@ void decodeLatin1(const std::string& utf8, std::vector<unsigned char>& out) {
     }
 }
 
-void layoutText(const GlyphAtlas& atlas, const std::string& utf8, TextAlign align, float unitsPerPixel,
-                std::vector<GlyphQuad>& out) {
-    thread_local std::vector<unsigned char> codes;  // reused: no allocation once warmed up
-    decodeLatin1(utf8, codes);
+bool needsLatin1(const std::vector<unsigned char>& codes) {
+    for (unsigned char c : codes)
+        if (c >= 160) return true;
+    return false;
+}
+
+void layoutText(const GlyphAtlas& atlas, const std::vector<unsigned char>& codes, TextAlign align,
+                float unitsPerPixel, std::vector<GlyphQuad>& out) {
     int lines = 1 + static_cast<int>(std::count(codes.begin(), codes.end(), '\n'));
     float lineBox = atlas.ascender - atlas.descender;
     float blockHeight = lineBox + atlas.lineHeight * static_cast<float>(lines - 1);

@@ -6,9 +6,11 @@
 //
 //   auto font = Font::open("/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf", &err);
 //   GlyphAtlas atlas;
-//   font->bake(48, atlas);                         // 48-pixel em, about 30 ms
+//   font->bake(48, atlas, /*latin1=*/true);        // 48-pixel em, a few ms
+//   std::vector<unsigned char> codes;
+//   decodeLatin1("Bonjour ça va?", codes);
 //   std::vector<GlyphQuad> quads;
-//   layoutText(atlas, "Bonjour ça va?", TextAlign::Center, 1.0f / 48, quads);
+//   layoutText(atlas, codes, TextAlign::Center, 1.0f / 48, quads);
 //
 // Units: the atlas in pixels (rows top first, v = row / height); layout output in the caller's
 // units (unitsPerPixel) with y up, the block of lines centred vertically on y = 0.
@@ -37,6 +39,7 @@ struct GlyphAtlas {
     int width = 0, height = 0;
     std::vector<uint8_t> alpha;      // width * height coverage bytes, top row first
     std::array<Glyph, 256> glyphs{};  // by Latin-1 code
+    bool latin1 = false;             // 160..255 baked too, not only ASCII
     float ascender = 0, descender = 0, lineHeight = 0;  // pixels; descender is negative
 };
 
@@ -47,7 +50,8 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    bool bake(int pixelSize, GlyphAtlas& out);
+    // ASCII only (half the work, for a fast first frame) or ASCII and Latin-1.
+    bool bake(int pixelSize, GlyphAtlas& out, bool latin1);
 
 private:
     struct Impl;
@@ -61,11 +65,12 @@ struct GlyphQuad {
     float u0, v0, u1, v1;  // v0 at the top edge
 };
 
-// Appends the quads of `utf8` to `out` (it is not cleared); lines break at '\n'.
-void layoutText(const GlyphAtlas& atlas, const std::string& utf8, TextAlign align, float unitsPerPixel,
-                std::vector<GlyphQuad>& out);
-
 // The Latin-1 code of each character ('?' for anything else), invalid UTF-8 included.
 void decodeLatin1(const std::string& utf8, std::vector<unsigned char>& out);
+bool needsLatin1(const std::vector<unsigned char>& codes);
+
+// Appends the quads of the decoded text to `out` (it is not cleared); lines break at '\n'.
+void layoutText(const GlyphAtlas& atlas, const std::vector<unsigned char>& codes, TextAlign align,
+                float unitsPerPixel, std::vector<GlyphQuad>& out);
 
 }  // namespace sp

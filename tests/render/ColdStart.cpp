@@ -1,5 +1,6 @@
 // Cold start of the window: from process start to the first presented frame.
 //   xvfb-run -a -s '-screen 0 540x960x24' build/tests/render/sp_render_coldstart
+// With a file name argument it also saves the frame as PNG, to look at.
 // Prints "cold start: N ms to the first present" (N counts from the kernel's start time of the
 // process, so it includes loading the shared libraries) and exits 0, or 1 with the error.
 #include <time.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "render/Display.h"
+#include "render/Png.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ const auto kMainEntered = std::chrono::steady_clock::now();
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     sp::RenderSetup setup;
     setup.contentRoot = SP_TEST_CONTENT_DIR;
     std::string error;
@@ -59,9 +61,16 @@ int main() {
     g.renderCamera(camera, {sp::DrawItem::sprite(brush, {-2, -2, 4, 4}, sp::Affine2{}, {1, 0.6f, 0.8f, 1}),
                             sp::DrawItem::textLine("Sudsy Paws", 0.8f, sp::Affine2::trs({0, 3, 0}, 0, {1, 1, 1}))});
     g.endFrame();
+    std::vector<uint8_t> shot;
+    int w = 0, h = 0;
+    if (argc > 1) g.readPixels(shot, w, h);
     display->present();
     double total = msSinceProcessStart();
     double inMain = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kMainEntered).count();
     std::printf("cold start: %.0f ms to the first present (%.1f ms after static start-up)\n", total, inMain);
+    if (argc > 1 && !sp::writePngRgb(argv[1], w, h, shot.data(), &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }

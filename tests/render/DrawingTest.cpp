@@ -84,6 +84,16 @@ TEST_F(DrawingTest, TextAppearsInItsColourInsideItsBox) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+TEST_F(DrawingTest, LatinTextNextToAsciiTextOfTheSameSizeDrawsBoth) {
+    // The first text bakes ASCII only; the second needs Latin-1 and re-bakes that size mid-frame.
+    Affine2 up = Affine2::trs({0, 2.5f, 0}, 0, {1, 1, 1}), down = Affine2::trs({0, -2.5f, 0}, 0, {1, 1, 1});
+    for (int frame = 0; frame < 2; ++frame) {
+        drawFrame({DrawItem::textLine("HH", 2, up, {1, 0, 0, 1}), DrawItem::textLine("\xC3\x89\xC3\x89", 2, down, {1, 0, 0, 1})});
+        EXPECT_GT(countPixels({255, 0, 0}, 40, 0, 0, kSize, 32), 20) << "frame " << frame;
+        EXPECT_GT(countPixels({255, 0, 0}, 40, 0, 32, kSize, kSize), 10) << "frame " << frame;
+    }
+}
+
 TEST_F(DrawingTest, ClearColorOnRequestReplacesWhatWasDrawn) {
     TextureId red = solidTexture({1, 0, 0, 1});
     g().beginFrame();

@@ -87,8 +87,10 @@ TEST(TextTest, LayoutAlignsLinesAndCentresTheBlockVertically) {
         float firstLeft;
     };
     for (const Case& c : {Case{TextAlign::Left, 0}, Case{TextAlign::Center, -6}, Case{TextAlign::Right, -12}}) {
+        std::vector<unsigned char> codes;
+        decodeLatin1("ab\ncd", codes);
         std::vector<GlyphQuad> quads;
-        layoutText(atlas, "ab\ncd", c.align, 1.0f, quads);
+        layoutText(atlas, codes, c.align, 1.0f, quads);
         ASSERT_EQ(quads.size(), 4u);
         EXPECT_FLOAT_EQ(quads[0].x0, c.firstLeft);
         EXPECT_FLOAT_EQ(quads[1].x0, c.firstLeft + 6);
@@ -103,12 +105,15 @@ TEST(TextTest, TheSystemFontBakesEveryCoveredCharacter) {
     auto font = Font::open("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", &error);
     ASSERT_TRUE(font) << error;
     GlyphAtlas atlas;
-    ASSERT_TRUE(font->bake(20, atlas));
+    ASSERT_TRUE(font->bake(20, atlas, false));
     EXPECT_GT(atlas.glyphs['A'].width, 0);
-    EXPECT_GT(atlas.glyphs[0xE9].width, 0);  // é
+    EXPECT_EQ(atlas.glyphs[0xE9].width, 0);  // é only with Latin-1
+    ASSERT_TRUE(font->bake(20, atlas, true));
+    EXPECT_GT(atlas.glyphs['A'].width, 0);
+    EXPECT_GT(atlas.glyphs[0xE9].width, 0);
     EXPECT_GT(atlas.glyphs[' '].advance, 0);
     EXPECT_EQ(atlas.alpha.size(), static_cast<size_t>(atlas.width * atlas.height));
-    EXPECT_FALSE(font->bake(0, atlas));
+    EXPECT_FALSE(font->bake(0, atlas, true));
     EXPECT_FALSE(Font::open("/no/such/font.ttf", &error));
     EXPECT_NE(error.find("/no/such/font.ttf"), std::string::npos);
 }

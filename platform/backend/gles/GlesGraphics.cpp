@@ -94,6 +94,7 @@ bool GlesGraphics::initialise(std::string* error) {
 void GlesGraphics::beginFrame() {
     ++frame_;
     stats_ = FrameStats{};
+    releaseReplacedAtlases();
     inQuads_ = false;
     bound_.valid = false;
     const PixelRect& game = screen_.game;
@@ -161,6 +162,14 @@ void GlesGraphics::drawBatch(const Batch& batch) {
     if (batch.texture != 0 && !textureSlot(batch.texture)) return;  // released texture
     const MaterialSlot* material = materialSlot(batch.material);
     if (!material) material = &materials_[0];
+    // Opaque pictures (backgrounds) skip blending: cheaper, and a software rasteriser can then
+    // drop whatever the picture covers entirely, the clear included.
+    const TextureSlot* texture = textureSlot(batch.texture ? batch.texture : white_);
+    if (material == &materials_[0] && batch.opaqueTint && texture->opaque) {
+        usePass({0, BlendMode::Opaque}, material, batch.texture);
+        drawQuads(batch.firstQuad * 4, batch.quadCount);
+        return;
+    }
     for (const Pass& pass : material->passes) {
         usePass(pass, material, batch.texture);
         drawQuads(batch.firstQuad * 4, batch.quadCount);

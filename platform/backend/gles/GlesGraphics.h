@@ -83,6 +83,7 @@ private:
         GLuint texture = 0, framebuffer = 0;
         int width = 0, height = 0;
         bool alive = false;
+        bool opaque = false;  // every alpha is 1: drawn without blending where the tint allows
     };
     struct Sampler {
         std::string name;
@@ -122,7 +123,7 @@ private:
     void reportError(const std::string& line);
 
     // Resources (GlesResources.cpp)
-    TextureId addTexture(GLuint texture, int width, int height, GLuint framebuffer = 0);
+    TextureId addTexture(GLuint texture, int width, int height, GLuint framebuffer = 0, bool opaque = false);
     TextureId placeholderTexture();
     TextureId builtinTexture(const std::string& name);
     const TextureSlot* textureSlot(TextureId id) const;
@@ -132,7 +133,9 @@ private:
     bool buildProgram(const std::string& name, const std::string& vert, const std::string& frag, Program& out,
                       std::string* error);
     std::string readShaderFile(const std::string& file, bool* found);
-    const GlyphAtlas* atlasFor(int pixelSize, TextureId& texture) override;
+    const GlyphAtlas* atlasFor(int pixelSize, bool latin1, TextureId& texture) override;
+    bool openFont();
+    void releaseReplacedAtlases();
 
     // Drawing (GlesGraphics.cpp)
     void bindTarget(const CameraView& camera);

@@ -52,6 +52,12 @@ std::vector<uint8_t> toGlPixels(const uint8_t* rgba, int width, int height, bool
     return out;
 }
 
+bool allOpaque(const std::vector<uint8_t>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
+}
+
 GLuint makeGlTexture(int width, int height, GLenum format, const void* pixels) {
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -86,8 +92,8 @@ GLuint compileShader(GLenum kind, const std::string& source, std::string& log) {
 
 // --- Textures -------------------------------------------------------------------------------
 
-TextureId GlesGraphics::addTexture(GLuint texture, int width, int height, GLuint framebuffer) {
-    textures_.push_back({texture, framebuffer, width, height, true});
+TextureId GlesGraphics::addTexture(GLuint texture, int width, int height, GLuint framebuffer, bool opaque) {
+    textures_.push_back({texture, framebuffer, width, height, true, opaque});
     boundUnits_.assign(boundUnits_.size(), 0);  // a fresh glBindTexture happened behind the cache
     return static_cast<TextureId>(textures_.size());
 }
@@ -108,7 +114,7 @@ TextureId GlesGraphics::placeholderTexture() {
         }
     }
     placeholder_ = addTexture(makeGlTexture(kPlaceholderSize, kPlaceholderSize, GL_RGBA, rgba.data()),
-                              kPlaceholderSize, kPlaceholderSize);
+                              kPlaceholderSize, kPlaceholderSize, 0, true);
     return placeholder_;
 }
 
@@ -127,7 +133,8 @@ TextureId GlesGraphics::loadTexture(const std::string& pngPath) {
     TextureId id;
     if (readPng(path, image, &error)) {
         std::vector<uint8_t> pixels = toGlPixels(image.rgba.data(), image.width, image.height, true);
-        id = addTexture(makeGlTexture(image.width, image.height, GL_RGBA, pixels.data()), image.width, image.height);
+        id = addTexture(makeGlTexture(image.width, image.height, GL_RGBA, pixels.data()), image.width, image.height, 0,
+                        allOpaque(pixels));
     } else {
         reportError("texture " + error + "; showing a placeholder");
         id = placeholderTexture();
@@ -142,7 +149,7 @@ TextureId GlesGraphics::createTexture(int width, int height, const uint8_t* rgba
         return placeholderTexture();
     }
     std::vector<uint8_t> pixels = toGlPixels(rgba, width, height, false);
-    return addTexture(makeGlTexture(width, height, GL_RGBA, pixels.data()), width, height);
+    return addTexture(makeGlTexture(width, height, GL_RGBA, pixels.data()), width, height, 0, allOpaque(pixels));
 }
 
 void GlesGraphics::updateTexture(TextureId id, const uint8_t* rgba) {
@@ -152,6 +159,7 @@ void GlesGraphics::updateTexture(TextureId id, const uint8_t* rgba) {
     glBindTexture(GL_TEXTURE_2D, slot->texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, slot->width, slot->height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    textures_[id - 1].opaque = allOpaque(pixels);
     boundUnits_.assign(boundUnits_.size(), 0);
 }
 
@@ -381,27 +389,43 @@ int GlesGraphics::passCount(MaterialId id) const {
 
 // --- Glyph atlases --------------------------------------------------------------------------
 
-const GlyphAtlas* GlesGraphics::atlasFor(int pixelSize, TextureId& texture) {
-    for (AtlasEntry& entry : atlases_) {
-        if (entry.atlas.pixelSize == pixelSize) {
-            entry.lastUsed = frame_;
-            texture = entry.texture;
-            return &entry.atlas;
+bool GlesGraphics::openFont() {
+    if (font_ || fontFailed_) return static_cast<bool>(font_);
+    std::string primary = setup_.fontPath, error;
+    if (primary.empty()) primary = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
+    font_ = Font::open(primary, &error);
+    if (!font_ && setup_.fontPath.empty())
+        font_ = Font::open("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", &error);
+    if (!font_) {
+        reportError(error + "; text will not be drawn");
+        fontFailed_ = true;
+    }
+    return static_cast<bool>(font_);
+}
+
+// Atlases are baked per pixel size on first use, ASCII only until a text needs Latin-1 (then
+// that size is baked again with both).
+void GlesGraphics::releaseReplacedAtlases() {
+    for (auto it = atlases_.begin(); it != atlases_.end();) {
+        if (it->atlas.pixelSize == 0) {
+            releaseTexture(it->texture);
+            it = atlases_.erase(it);
+        } else {
+            ++it;
         }
     }
-    if (!font_ && !fontFailed_) {
-        std::string primary = setup_.fontPath, error;
-        if (primary.empty()) primary = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
-        font_ = Font::open(primary, &error);
-        if (!font_ && setup_.fontPath.empty())
-            font_ = Font::open("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", &error);
-        if (!font_) {
-            reportError(error + "; text will not be drawn");
-            fontFailed_ = true;
-        }
+}
+
+const GlyphAtlas* GlesGraphics::atlasFor(int pixelSize, bool latin1, TextureId& texture) {
+    auto entry = atlases_.begin();
+    while (entry != atlases_.end() && entry->atlas.pixelSize != pixelSize) ++entry;
+    if (entry != atlases_.end() && (entry->atlas.latin1 || !latin1)) {
+        entry->lastUsed = frame_;
+        texture = entry->texture;
+        return &entry->atlas;
     }
-    if (!font_) return nullptr;
-    if (atlases_.size() >= kMaxAtlases) {
+    if (!openFont()) return nullptr;
+    if (entry == atlases_.end() && atlases_.size() >= kMaxAtlases) {
         // Only an atlas unused this frame may go: earlier batches of this frame may still need it.
         auto oldest = atlases_.end();
         for (auto it = atlases_.begin(); it != atlases_.end(); ++it)
@@ -411,13 +435,16 @@ const GlyphAtlas* GlesGraphics::atlasFor(int pixelSize, TextureId& texture) {
             atlases_.erase(oldest);
         }
     }
-    AtlasEntry entry;
-    if (!font_->bake(pixelSize, entry.atlas)) return nullptr;
-    GLuint id = makeGlTexture(entry.atlas.width, entry.atlas.height, GL_ALPHA, entry.atlas.alpha.data());
-    entry.texture = addTexture(id, entry.atlas.width, entry.atlas.height);
-    entry.lastUsed = frame_;
-    entry.atlas.alpha = {};  // on the GPU now
-    atlases_.push_back(std::move(entry));
+    AtlasEntry baked;
+    if (!font_->bake(pixelSize, baked.atlas, latin1)) return nullptr;
+    // The ASCII-only atlas it replaces may still be used by batches drawn earlier this frame:
+    // it is only marked here and released by the next beginFrame().
+    if (entry != atlases_.end()) entry->atlas.pixelSize = 0;
+    GLuint id = makeGlTexture(baked.atlas.width, baked.atlas.height, GL_ALPHA, baked.atlas.alpha.data());
+    baked.texture = addTexture(id, baked.atlas.width, baked.atlas.height);
+    baked.lastUsed = frame_;
+    baked.atlas.alpha = {};  // on the GPU now
+    atlases_.push_back(std::move(baked));
     texture = atlases_.back().texture;
     return &atlases_.back().atlas;
 }
