@@ -128,6 +128,7 @@ int runGame(const Options& o) {
     if (display) {
         renderer = std::make_unique<SceneRenderer>(display->graphics());
         engine.setRenderer(renderer.get());
+        engine.setService<Graphics>(&display->graphics());
     }
     engine.log().info("sudsypaws: " + std::string(headless ? "headless " : "window ") + std::to_string(eo.screenWidth) +
                       "x" + std::to_string(eo.screenHeight) + (audio->isNull() ? ", silent" : ", with sound"));

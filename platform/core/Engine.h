@@ -27,6 +27,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "Behaviour.h"
@@ -89,6 +91,19 @@ public:
     AudioOut& audio() { return *audio_; }
     void setAudio(AudioOut* audio);
     void setRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
+
+    // Optional services that the run attaches (the Graphics, the advertising layer, the link
+    // opener, ...), found by type. A behaviour gets null when this run has none, for example
+    // the Graphics in a headless test without pictures; the owner outlives the engine's frames.
+    template <class T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T>
+    void setService(T* service) {
+        services_[std::type_index(typeid(T))] = service;
+    }
     // Systems that advance every frame in the animation phase (animators).
     void addAnimationHook(std::function<void(float dt)> hook) { animationHooks_.push_back(std::move(hook)); }
     // The active camera tagged "MainCamera", else the first active camera; null if none.
@@ -150,6 +165,7 @@ private:
     AssetSource* assets_ = nullptr;
     AudioOut* audio_ = nullptr;
     FrameRenderer* renderer_ = nullptr;
+    std::unordered_map<std::type_index, void*> services_;
     std::vector<std::function<void(float)>> animationHooks_;
     double physicsTime_ = 0;
     ObjectHandle touched_;
