@@ -78,7 +78,6 @@ void Engine::frame(float dt) {
     // 2. start
     runPendingStarts();
     // 3. input
-    physics_->sync();
     dispatchTouch();
     // 4. physics
     physicsTime_ += dt;
@@ -137,6 +136,7 @@ void Engine::dispatchTouch() {
     };
     if (touch.held && !wasHeld_) {
         touched_ = ObjectHandle();
+        physics_->sync();  // colliders where their objects are now, for the hit test
         if (Camera* cam = mainCamera()) {
             Vec3 w = input_.screenToWorld(*cam, {touch.x, touch.y, 0});
             if (Object* hit = physics_->pick({w.x, w.y})) {

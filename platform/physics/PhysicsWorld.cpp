@@ -68,7 +68,8 @@ struct PhysicsWorld::Impl {
 
     explicit Impl(Engine& e) : engine(e) {
         world.SetContactListener(&listener);
-        world.SetAllowSleeping(false);  // bodies moved by their transform must keep reporting contacts
+        // Resting bodies sleep (Box2D then skips them); a body moved by its transform is woken,
+        // so its contacts are updated on the next step.
         for (auto& m : layerMask) m = 0xffff;
     }
 
@@ -80,6 +81,7 @@ struct PhysicsWorld::Impl {
         syncedPos = p;
         syncedRot = rot;
         body->SetTransform(b2Vec2(p.x, p.y), rot * kDegToRad);
+        body->SetAwake(true);
     }
 
     b2Body* makeBody(b2BodyType type, const Object& o) {
@@ -201,18 +203,17 @@ struct PhysicsWorld::Impl {
         for (Component* comp : engine.world().componentsOf<Rigidbody2D>()) {
             auto* rb = static_cast<Rigidbody2D*>(comp);
             auto* body = static_cast<b2Body*>(rb->body);
-            if (!body || body->GetType() != b2_dynamicBody || !body->IsEnabled()) continue;
+            if (!body || body->GetType() != b2_dynamicBody || !body->IsEnabled() || !body->IsAwake()) continue;
             Object& o = rb->object();
             Vec3 p = o.position();
             b2Vec2 bp = body->GetPosition();
             Vec3 np{bp.x, bp.y, p.z};
             o.setPosition(np);
             float rot = o.worldRotationZ();
-            if (!rb->freezeRotation) {
-                float want = body->GetAngle() / kDegToRad;
+            float want = body->GetAngle() / kDegToRad;
+            if (!rb->freezeRotation && want != rot) {
                 Vec3 e = o.localEulerAngles();
                 o.setLocalEulerAngles({e.x, e.y, e.z + (want - rot)});
-                rot = want;
             }
             rb->syncedPosition = o.position();
             rb->syncedRotation = o.worldRotationZ();
