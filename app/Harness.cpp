@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 
+#include "Autoplay.h"
 #include "GameBehaviours.h"
 #include "InputScript.h"
 #include "audio/Audio.h"
@@ -143,10 +144,13 @@ int runGame(const Options& o) {
     float fixedDt = o.fixedDt > 0 ? static_cast<float>(o.fixedDt) : 1.0f / 60.0f;
     auto last = std::chrono::steady_clock::now();
     TouchState touch;
+    Autoplay player;
     for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
         if (display && !display->pollEvents(touch)) break;  // the window was closed
         if (scripted) {
             script.beforeFrame(frame, engine);
+        } else if (o.autoplay) {
+            engine.input().setTouch(player.next(engine));
         } else {
             engine.input().setTouch(touch);
         }
@@ -164,7 +168,7 @@ int runGame(const Options& o) {
         }
         if (display) display->present();
         if (scripted && script.afterFrame(frame, engine)) break;
-        if (headless && o.frames < 0 && !scripted) break;  // headless with nothing to do: one frame
+        if (headless && o.frames < 0 && !scripted && !o.autoplay) break;  // headless with nothing to do: one frame
     }
     return 0;
 }

@@ -1,0 +1,39 @@
+// A built-in player that plays as a child would, through the same touch input as a finger.
+// On the home screen it presses Play; in the bath it drags the newest usable tool over the kitten
+// (the soap over every spot) until the next tool unlocks, then pulls the curtain tassel. At a
+// scene it has no plan for, it lets go and says so in the log once.
+#pragma once
+
+#include <string>
+
+#include "core/Input.h"
+#include "core/Math.h"
+
+namespace sp {
+
+class Engine;
+class Object;
+
+class Autoplay {
+public:
+    // The touch for the coming frame.
+    TouchState next(Engine& engine);
+
+private:
+    TouchState home(Engine& engine);
+    TouchState bath(Engine& engine);
+    TouchState drag(Engine& engine, Object& tool, Vec2 targetWorld);
+    TouchState release();
+    TouchState tap(Engine& engine, Object& target);
+    Vec2 toScreen(Engine& engine, Vec2 world) const;
+    static bool usable(const Object& tool);
+
+    std::string scene_;
+    std::string holding_;  // the tool being dragged, by name
+    TouchState touch_;
+    int rest_ = 0;         // frames to wait with the finger lifted
+    long step_ = 0;        // frames of the current drag, for the scrubbing path
+    bool saidUnknown_ = false;
+};
+
+}  // namespace sp
