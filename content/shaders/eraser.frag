@@ -4,12 +4,11 @@
 precision mediump float;
 
 uniform sampler2D _MainTex;
-uniform vec4 _Color;
 
 varying vec2 vUv;
 varying vec4 vColor;
 
 void main() {
-    float coverage = texture2D(_MainTex, vUv).a * vColor.a * _Color.a;
+    float coverage = texture2D(_MainTex, vUv).a * vColor.a;
     gl_FragColor = vec4(vColor.rgb / max(vColor.a, 0.001), 1.0) * coverage;
 }

@@ -4,12 +4,11 @@ precision mediump float;
 
 uniform sampler2D _MainTex;
 uniform sampler2D _MaskTex;
-uniform vec4 _Color;
 
 varying vec2 vUv;
 varying vec4 vColor;
 
 void main() {
     float keep = 1.0 - texture2D(_MaskTex, vUv).a;
-    gl_FragColor = texture2D(_MainTex, vUv) * vColor * _Color * keep;
+    gl_FragColor = texture2D(_MainTex, vUv) * vColor * keep;
 }

@@ -2,11 +2,10 @@
 precision mediump float;
 
 uniform sampler2D _MainTex;
-uniform vec4 _Color;  // premultiplied
 
 varying vec2 vUv;
-varying vec4 vColor;
+varying vec4 vColor;  // tint x material colour, premultiplied
 
 void main() {
-    gl_FragColor = texture2D(_MainTex, vUv) * vColor * _Color;
+    gl_FragColor = texture2D(_MainTex, vUv) * vColor;
 }

@@ -2,11 +2,10 @@
 precision mediump float;
 
 uniform sampler2D _MainTex;
-uniform vec4 _Color;
 
 varying vec2 vUv;
 varying vec4 vColor;
 
 void main() {
-    gl_FragColor = vColor * _Color * texture2D(_MainTex, vUv).a;
+    gl_FragColor = vColor * texture2D(_MainTex, vUv).a;
 }

@@ -104,5 +104,19 @@ TEST_F(BrokenShaderTest, OneErrorNamesTheFileAndTheMaterialFallsBackToTheSpriteS
     EXPECT_TRUE(near(pixel(32, 32), {0, 128, 0}));  // both passes ran: drawn over black, then added
 }
 
+TEST_F(ResourceTest, WithoutShaderFilesTheBuiltInShadersStillDrawSpritesAndText) {
+    fs::path empty = fs::temp_directory_path() / "sp_render_no_shaders";
+    fs::create_directories(empty);
+    open(empty.string());
+    drawFrame({fullScreenSprite(solidTexture({0, 0, 1, 1}), {0, 1, 1, 1}),
+               DrawItem::textLine("HH", 2, Affine2{}, {1, 0, 0, 1}, TextAlign::Center, 1)});
+    EXPECT_TRUE(near(pixel(2, 2), {0, 0, 255}));
+    EXPECT_GT(countPixels({255, 0, 0}, 40, 0, 0, kSize, kSize), 20);
+    EXPECT_EQ(errorsMentioning(errors, "shaders/sprite."), 1);
+    EXPECT_EQ(errorsMentioning(errors, "shaders/text."), 1);
+    EXPECT_EQ(errors.size(), 2u);
+    fs::remove_all(empty);
+}
+
 }  // namespace
 }  // namespace sp::test

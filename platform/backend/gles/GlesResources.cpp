@@ -15,17 +15,16 @@ constexpr size_t kMaxAtlases = 8;  // pixel sizes kept baked; the least recently
 
 // Used only when content/shaders is missing, so that something still shows.
 const char* kBuiltinVert =
-    "attribute vec2 aPos; attribute vec2 aUv; attribute vec4 aColor; uniform mat3 uMatrix;\n"
+    "attribute vec2 aPos; attribute vec2 aUv; attribute vec4 aColor; uniform mat3 uMatrix; uniform vec4 _Color;\n"
     "varying vec2 vUv; varying vec4 vColor;\n"
-    "void main() { vUv = aUv; vColor = aColor; gl_Position = vec4((uMatrix * vec3(aPos, 1.0)).xy, 0.0, 1.0); }\n";
+    "void main() { vUv = aUv; vColor = aColor * _Color;\n"
+    "  gl_Position = vec4((uMatrix * vec3(aPos, 1.0)).xy, 0.0, 1.0); }\n";
 const char* kBuiltinSpriteFrag =
-    "precision mediump float; uniform sampler2D _MainTex; uniform vec4 _Color;\n"
-    "varying vec2 vUv; varying vec4 vColor;\n"
-    "void main() { gl_FragColor = texture2D(_MainTex, vUv) * vColor * _Color; }\n";
+    "precision mediump float; uniform sampler2D _MainTex; varying vec2 vUv; varying vec4 vColor;\n"
+    "void main() { gl_FragColor = texture2D(_MainTex, vUv) * vColor; }\n";
 const char* kBuiltinTextFrag =
-    "precision mediump float; uniform sampler2D _MainTex; uniform vec4 _Color;\n"
-    "varying vec2 vUv; varying vec4 vColor;\n"
-    "void main() { gl_FragColor = vColor * _Color * texture2D(_MainTex, vUv).a; }\n";
+    "precision mediump float; uniform sampler2D _MainTex; varying vec2 vUv; varying vec4 vColor;\n"
+    "void main() { gl_FragColor = vColor * texture2D(_MainTex, vUv).a; }\n";
 
 std::string oneLine(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\0')) text.pop_back();
