@@ -1,5 +1,6 @@
 #include "Components.h"
 
+#include "Animator.h"
 #include "Engine.h"
 #include "physics/Physics2D.h"
 
@@ -86,6 +87,7 @@ void addEngineComponents(ClassRegistry& registry) {
     registry.add<TextLabel>();
     registry.add<Camera>();
     registry.add<AudioSource>();
+    registry.add<Animator>();
     registry.add<BoxCollider2D>();
     registry.add<CircleCollider2D>();
     registry.add<PolygonCollider2D>();

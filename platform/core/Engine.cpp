@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Animator.h"
 #include "DefaultAssets.h"
 #include "physics/Physics2D.h"
 #include "physics/PhysicsWorld.h"
@@ -93,6 +94,7 @@ void Engine::frame(float dt) {
     scheduler_.runDue();
     scheduler_.resumeTimed();
     // 8. animation
+    advanceAnimators(*world_, dt);
     for (auto& hook : animationHooks_) hook(dt);
     // 9. render
     if (renderer_) renderer_->render(*this);

@@ -1,5 +1,6 @@
 #include "SceneDump.h"
 
+#include "Animator.h"
 #include "Behaviour.h"
 #include "Components.h"
 #include "World.h"
@@ -26,6 +27,12 @@ void addComponentState(const Object& o, nlohmann::json& j) {
     if (auto* rb = o.get<Rigidbody2D>()) {
         j["gravityScale"] = rb->gravityScale;
         j["kinematic"] = rb->isKinematic;
+    }
+    if (auto* a = o.get<Animator>()) {
+        j["animatorEnabled"] = a->enabled();
+        nlohmann::json bools = nlohmann::json::object();
+        for (auto& [name, value] : a->bools()) bools[name] = value;
+        j["animatorBools"] = bools;
     }
 }
 
