@@ -34,12 +34,15 @@ namespace sp {
 
 class Display {
 public:
+    static constexpr int kPortraitWidth = 540, kPortraitHeight = 960;  // the desktop window's default
+
     virtual ~Display() = default;
 
     // An off-screen surface of w x h pixels. Null (with *error) when EGL or GLES 2 is missing.
     static std::unique_ptr<Display> createHeadless(int width, int height, std::string* error,
                                                    const RenderSetup& setup = {});
-    // A resizable window of w x h pixels whose game screen keeps the w:h aspect.
+    // A resizable window of w x h pixels (kPortraitWidth x kPortraitHeight unless the game
+    // asks otherwise) whose game screen keeps the w:h aspect.
     static std::unique_ptr<Display> createWindow(int width, int height, bool vsync, std::string* error,
                                                  const RenderSetup& setup = {});
 
