@@ -23,6 +23,10 @@
 // coordinates and the immediate-mode space are 0..1 with (0, 0) at the BOTTOM-left (of the
 // picture as seen, or of the bound target). Colours are straight (not premultiplied) 0..1.
 //
+// Cost: one draw call per run of consecutive sprites sharing texture and material (after
+// sorting), per material pass. A plain sprite whose picture is fully opaque and whose tint alpha
+// is 1 is drawn without blending. Steady frames allocate nothing.
+//
 // Errors never stop the game. Each problem logs one line through RenderSetup::onError and
 // gives something visible: a missing or broken PNG gives a magenta/black checker texture, a
 // missing material or one whose shader fails to compile draws with the plain sprite shader,
