@@ -1,9 +1,12 @@
 #include "GameBehaviours.h"
 
+#include "bath/MaskCamera.h"
+#include "bath/MaskToolWhileHeld.h"
 #include "common/BubbleWaterTalkMoving.h"
 #include "common/DestroyOrDeactivateAtFixedTime.h"
 #include "common/ToolButton.h"
 #include "core/ClassInfo.h"
+#include "screen/ResolutionFixer.h"
 #include "spa/KittyHandNFootManager.h"
 
 namespace sp {
@@ -12,6 +15,9 @@ void addGameBehaviours(ClassRegistry& registry) {
     registry.add<ToolButton>();
     registry.add<DestroyOrDeactivateAtFixedTime>();
     registry.add<BubbleWaterTalkMoving>();
+    registry.add<MaskCamera>();
+    registry.add<MaskToolWhileHeld>();
+    registry.add<ResolutionFixer>();
     registry.add<KittyHandNFootManager>();
 }
 
