@@ -10,8 +10,12 @@
 #include "Autoplay.h"
 #include "GameBehaviours.h"
 #include "InputScript.h"
+#include "ads/AdStrip.h"
+#include "ads/DesktopAds.h"
 #include "audio/Audio.h"
 #include "core/Engine.h"
+#include "links/DesktopLinks.h"
+#include "links/LinkSettings.h"
 #include "render/Display.h"
 #include "render/Png.h"
 #include "runtime/RuntimeAssets.h"
@@ -78,6 +82,13 @@ void saveScreenshot(Graphics& g, const std::string& file, Engine& engine) {
     if (engine.trace().enabled()) engine.trace().event("screenshot", {{"file", file}, {"width", w}, {"height", h}});
 }
 
+// The audio device goes before the engine does, and the engine's audio sources stop their
+// voices while it is destroyed: on the way out the engine falls back to its silent output first.
+struct SilenceAtExit {
+    Engine& engine;
+    ~SilenceAtExit() { engine.setAudio(nullptr); }
+};
+
 }  // namespace
 
 int runGame(const Options& o) {
@@ -123,12 +134,22 @@ int runGame(const Options& o) {
     audio->setErrorSink([&engine](const std::string& e) { engine.log().error(e); });
     DeviceAudio audioOut(*audio);
     engine.setAudio(&audioOut);
+    SilenceAtExit silenceAtExit{engine};
     RuntimeAssets assets(eo.contentDir, engine.log(), display ? &display->graphics() : nullptr, audio.get());
     engine.setAssets(&assets);
+    // No advertising package and, headless or when asked, no browser: both only record.
+    DesktopAds ads(engine.log(), engine.trace());
+    engine.setService<Ads>(&ads);
+    DesktopLinks links(engine.log(), engine.trace(), headless || o.noOpenLinks ? LinkMode::Record : LinkMode::Open);
+    engine.setService<Links>(&links);
+    LinkSettings linkSettings;
+    engine.setService<LinkSettings>(&linkSettings);
     std::unique_ptr<SceneRenderer> renderer;
+    std::unique_ptr<AdStrip> adStrip;
     if (display) {
         renderer = std::make_unique<SceneRenderer>(display->graphics());
-        engine.setRenderer(renderer.get());
+        if (o.adStrip) adStrip = std::make_unique<AdStrip>(*renderer, display->graphics(), ads);
+        engine.setRenderer(adStrip ? static_cast<FrameRenderer*>(adStrip.get()) : renderer.get());
         engine.setService<Graphics>(&display->graphics());
     }
     engine.log().info("sudsypaws: " + std::string(headless ? "headless " : "window ") + std::to_string(eo.screenWidth) +
@@ -139,6 +160,8 @@ int runGame(const Options& o) {
     if (scripted && !script.load(o.inputFile, error)) return fail("sudsypaws: --input: " + error);
     if (!engine.scenes().readBuildList(&error)) return fail("sudsypaws: " + error);
     if (!engine.scenes().loadNow(o.scene, &error)) return fail("sudsypaws: " + error);
+    // Read once the run is sure to go ahead; a broken file leaves the links dead, not the game.
+    if (!readLinkSettings(eo.contentDir + "/settings/links.json", linkSettings, &error)) engine.log().error(error);
 
     bool realTime = !headless && o.fixedDt <= 0;
     float fixedDt = o.fixedDt > 0 ? static_cast<float>(o.fixedDt) : 1.0f / 60.0f;

@@ -6,7 +6,14 @@
 #include "common/DestroyOrDeactivateAtFixedTime.h"
 #include "common/ToolButton.h"
 #include "core/ClassInfo.h"
+#include "menu/BubbleAnimationHomeScreen.h"
+#include "menu/BubbleTap.h"
+#include "menu/ButtonManager.h"
+#include "menu/MoreGamesScript.h"
+#include "menu/Openurl.h"
+#include "menu/adsmanger.h"
 #include "screen/ResolutionFixer.h"
+#include "sound/SoundManager.h"
 #include "spa/KittyHandNFootManager.h"
 
 namespace sp {
@@ -19,6 +26,13 @@ void addGameBehaviours(ClassRegistry& registry) {
     registry.add<MaskToolWhileHeld>();
     registry.add<ResolutionFixer>();
     registry.add<KittyHandNFootManager>();
+    registry.add<SoundManager>();
+    registry.add<ButtonManager>();
+    registry.add<adsmanger>();
+    registry.add<BubbleAnimationHomeScreen>();
+    registry.add<BubbleTap>();
+    registry.add<Openurl>();
+    registry.add<MoreGamesScript>();
 }
 
 }  // namespace sp

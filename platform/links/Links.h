@@ -1,0 +1,38 @@
+// Opening links with the system: the interface the game's link buttons call, and the rules for
+// which addresses the game may open at all.
+//
+// Only the schemes the game uses are accepted: https, http, mailto and market (the app store
+// link of a phone, "market://details?id=PACKAGE"). Anything else is refused. A phone build hands
+// the address to the system; the desktop one is DesktopLinks.h.
+//
+//   if (Links* links = engine().service<Links>()) links->open(settings.developerPage);
+//   classifyUrl("market://details?id=com.x") == UrlKind::Market
+//   desktopAddress("market://details?id=com.x") == "https://play.google.com/store/apps/details?id=com.x"
+//
+// Errors: open() returns false for a refused address (and says why in the log); the game gets
+// no other result. Nothing here throws.
+#pragma once
+
+#include <string>
+
+namespace sp {
+
+enum class UrlKind { Web, Mail, Market, Refused };
+
+// By scheme (compared without regard to case). Also refused: an empty address, one with no
+// "scheme:", and one holding spaces or control characters (a real link never does).
+UrlKind classifyUrl(const std::string& url);
+
+// What a desktop opens for an accepted address: a market link becomes the store's web page
+// for the same query ("market://details?id=X" -> https://play.google.com/store/apps/details?id=X);
+// every other address is returned as it is.
+std::string desktopAddress(const std::string& url);
+
+class Links {
+public:
+    virtual ~Links() = default;
+    // True when the address was accepted (opened, or recorded where nothing is opened).
+    virtual bool open(const std::string& url) = 0;
+};
+
+}  // namespace sp

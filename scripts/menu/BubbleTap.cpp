@@ -1,0 +1,27 @@
+#include "BubbleTap.h"
+
+#include "core/Engine.h"
+#include "sound/SoundManager.h"
+
+namespace sp {
+namespace {
+
+constexpr float kPopTime = 0.2f;  // seconds from the tap until the bubble is destroyed
+
+}  // namespace
+
+void BubbleTap::describe(Fields<BubbleTap>& f) { f.field("Star", &BubbleTap::Star); }
+
+void BubbleTap::onTouchDown() {
+    SoundManager::instance->PlayBubbleBlastSound();
+    if (auto* sprite = object().get<SpriteRenderer>()) sprite->sprite = Sprite{};
+    instantiate(*Star, object().position());
+    startSequence(WaitForDestroy());
+}
+
+Sequence BubbleTap::WaitForDestroy() {
+    co_await seconds(kPopTime);
+    destroy(object());
+}
+
+}  // namespace sp

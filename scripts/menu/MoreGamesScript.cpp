@@ -1,0 +1,27 @@
+#include "MoreGamesScript.h"
+
+#include "core/Engine.h"
+#include "links/Links.h"
+
+namespace sp {
+
+void MoreGamesScript::describe(Fields<MoreGamesScript>& f) { f.field("Links", &MoreGamesScript::Links); }
+
+void MoreGamesScript::bindMessages(MessageTable<MoreGamesScript>& t) {
+    t.on("OpenGameID", &MoreGamesScript::OpenGameID);
+}
+
+// Every match is opened, not only the first: a list may name one id twice.
+void MoreGamesScript::OpenGameID(std::string ID) {
+    sp::Links* opener = engine().service<sp::Links>();
+    for (const GameLink& game : Links) {
+        if (game.ID != ID) continue;
+        if (!opener) {
+            log().warning("MoreGamesScript: this run has no link opener: " + game.Link + " stays closed");
+            continue;
+        }
+        opener->open(game.Link);
+    }
+}
+
+}  // namespace sp

@@ -1,0 +1,21 @@
+#include "Openurl.h"
+
+#include "core/Engine.h"
+#include "links/Links.h"
+
+namespace sp {
+
+void Openurl::describe(Fields<Openurl>& f) { f.field("URL", &Openurl::URL); }
+
+void Openurl::bindMessages(MessageTable<Openurl>& t) { t.on("open", &Openurl::open); }
+
+void Openurl::open() {
+    Links* links = engine().service<Links>();
+    if (!links) {
+        log().warning("Openurl: this run has no link opener: " + URL + " stays closed");
+        return;
+    }
+    links->open(URL);
+}
+
+}  // namespace sp
