@@ -32,7 +32,8 @@ private:
 
     static void expectObject(const Json& j, const std::string& where, std::initializer_list<const char*> keys) {
         if (!j.is_object()) fail(where, "expected {...}");
-        for (auto& [key, value] : j.items()) {
+        for (auto& item : j.items()) {
+            const std::string& key = item.key();
             bool known = std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; });
             if (!known) fail(where, "unknown key \"" + key + "\"");
         }
