@@ -1,6 +1,7 @@
 #include "Autoplay.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/Engine.h"
 #include "core/SceneDump.h"
@@ -31,6 +32,16 @@ Vec2 Autoplay::toScreen(Engine& e, Vec2 w) const {
     return cam ? e.input().worldToScreen(*cam, {w.x, w.y, 0}) : Vec2{touch_.x, touch_.y};
 }
 
+void Autoplay::noteMilestone(const std::string& what, int afterFrames) {
+    pendingMilestone_ = scene_ + "-" + what;
+    milestoneIn_ = afterFrames;
+}
+
+std::string Autoplay::milestone() {
+    if (milestoneIn_ < 0 || milestoneIn_-- > 0) return "";
+    return std::exchange(pendingMilestone_, "");
+}
+
 TouchState Autoplay::release() {
     touch_.held = false;
     holding_.clear();
@@ -53,6 +64,7 @@ TouchState Autoplay::drag(Engine& e, Object& tool, Vec2 target) {
     if (holding_ != tool.name()) {
         Vec2 p = toScreen(e, xy(tool));
         holding_ = tool.name();
+        noteMilestone(tool.name(), 45);
         step_ = 0;
         touch_ = {true, p.x, p.y};
         return touch_;
@@ -70,18 +82,20 @@ TouchState Autoplay::drag(Engine& e, Object& tool, Vec2 target) {
 }
 
 TouchState Autoplay::home(Engine& e) {
-    if (Object* play = find(e, "PlayButton")) return tap(e, *play);
-    return touch_;
+    Object* play = find(e, "PlayButton");
+    if (!play || pressedPlay_) return touch_;
+    pressedPlay_ = true;
+    return tap(e, *play);
 }
 
 TouchState Autoplay::bath(Engine& e) {
     Object* tassel = find(e, "CurtainTassel");
     if (tassel && usable(*tassel)) {
-        if (holding_ == "tassel-done") return touch_;
-        if (!holding_.empty() && holding_ != "tap") return release();
-        TouchState t = tap(e, *tassel);
-        if (!t.held) holding_ = "tassel-done";
-        return t;
+        if (!holding_.empty()) return release();
+        if (pulledTassel_) return touch_;  // once is enough: the curtain is closing
+        pulledTassel_ = true;
+        noteMilestone("Curtain", 80);
+        return tap(e, *tassel);
     }
     Object* tool = nullptr;
     for (const char* name : {"Dryer", "Towel", "Shower", "Soap"}) {
@@ -121,6 +135,9 @@ TouchState Autoplay::next(Engine& e) {
         holding_.clear();
         rest_ = kRestFrames * 3;  // let the new scene open
         saidUnknown_ = false;
+        pulledTassel_ = false;
+        pressedPlay_ = false;
+        noteMilestone("open", 40);
     }
     if (holding_ == "tap" && touch_.held) return release();
     if (rest_ > 0) {

@@ -18,6 +18,9 @@ class Autoplay {
 public:
     // The touch for the coming frame.
     TouchState next(Engine& engine);
+    // A name for the moment just played worth a picture ("Sudhollow-Soap", ...), or empty: a
+    // little while after each scene opens, each tool is taken up and the tassel is pulled.
+    std::string milestone();
 
 private:
     TouchState home(Engine& engine);
@@ -34,6 +37,11 @@ private:
     int rest_ = 0;         // frames to wait with the finger lifted
     long step_ = 0;        // frames of the current drag, for the scrubbing path
     bool saidUnknown_ = false;
+    bool pulledTassel_ = false;
+    bool pressedPlay_ = false;
+    std::string pendingMilestone_;
+    int milestoneIn_ = -1;  // frames until pendingMilestone_ is due
+    void noteMilestone(const std::string& what, int afterFrames);
 };
 
 }  // namespace sp

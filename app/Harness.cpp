@@ -34,11 +34,11 @@ std::string defaultDataDir() {
     return ".sudsypaws";
 }
 
-bool prepareDataDir(const std::string& dir, std::string& error) {
+bool prepareFolder(const std::string& dir, const char* option, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir)) {
-        error = "sudsypaws: --data-dir: cannot use '" + dir + "' as the data folder: " +
+        error = std::string("sudsypaws: ") + option + ": cannot use '" + dir + "' as a folder: " +
                 (ec ? ec.message() : std::string("not a folder"));
         return false;
     }
@@ -100,7 +100,7 @@ int runGame(const Options& o) {
     eo.screenHeight = o.height;
     std::string error;
     if (!std::filesystem::is_directory(eo.contentDir)) return fail("sudsypaws: --content: no content folder at '" + eo.contentDir + "'");
-    if (!prepareDataDir(eo.dataDir, error)) return fail(error);
+    if (!prepareFolder(eo.dataDir, "--data-dir", error)) return fail(error);
 
     bool headless = o.headless || !haveDisplay();
     Engine* engineForErrors = nullptr;
@@ -168,6 +168,8 @@ int runGame(const Options& o) {
     auto last = std::chrono::steady_clock::now();
     TouchState touch;
     Autoplay player;
+    int galleryCount = 0;
+    if (!o.galleryDir.empty() && !prepareFolder(o.galleryDir, "--gallery", error)) return fail(error);
     for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
         if (display && !display->pollEvents(touch)) break;  // the window was closed
         if (scripted) {
@@ -186,6 +188,14 @@ int runGame(const Options& o) {
         }
         engine.frame(dt);
         audio->update(dt);
+        if (o.autoplay && display && !o.galleryDir.empty()) {
+            std::string moment = player.milestone();
+            if (!moment.empty()) {
+                char name[32];
+                std::snprintf(name, sizeof name, "%02d-", ++galleryCount);
+                saveScreenshot(display->graphics(), o.galleryDir + "/" + name + moment + ".png", engine);
+            }
+        }
         for (auto& [f, file] : o.screenshots) {
             if (f == frame && display) saveScreenshot(display->graphics(), file, engine);
         }

@@ -53,6 +53,7 @@ const char* usageText() {
            "  --trace FILE          write what happens as JSON Lines\n"
            "  --screenshot F:FILE   save frame F as a PNG (repeatable)\n"
            "  --autoplay            a built-in player plays the game through the touch input\n"
+           "  --gallery DIR         with --autoplay: save a screenshot at each stage into DIR\n"
            "  --no-open-links       record links instead of opening them\n"
            "  --ad-strip            show a placeholder strip where the banner advert would stand\n"
            "  --no-vsync            do not wait for the display between frames\n"
@@ -104,6 +105,9 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
         } else if (arg == "--content") {
             if (!value(v) || v.empty()) return fail("--content: expected a folder");
             o.contentDir = v;
+        } else if (arg == "--gallery") {
+            if (!value(v) || v.empty()) return fail("--gallery: expected a folder");
+            o.galleryDir = v;
         } else if (arg == "--input") {
             if (!value(v) || v.empty()) return fail("--input: expected a file");
             o.inputFile = v;

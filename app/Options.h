@@ -23,6 +23,7 @@ struct Options {
     std::string traceFile;
     std::vector<std::pair<long, std::string>> screenshots;  // frame, file
     bool autoplay = false;
+    std::string galleryDir;  // with --autoplay: a screenshot at each milestone
     bool noOpenLinks = false;
     bool adStrip = false;
     bool vsync = true;

@@ -1,5 +1,7 @@
 #include "GameBehaviours.h"
 
+#include "bath/BathManager.h"
+#include "bath/GameManager.h"
 #include "bath/MaskCamera.h"
 #include "bath/MaskToolWhileHeld.h"
 #include "common/BubbleWaterTalkMoving.h"
@@ -24,6 +26,8 @@ void addGameBehaviours(ClassRegistry& registry) {
     registry.add<BubbleWaterTalkMoving>();
     registry.add<MaskCamera>();
     registry.add<MaskToolWhileHeld>();
+    registry.add<GameManager>();
+    registry.add<BathManager>();
     registry.add<ResolutionFixer>();
     registry.add<KittyHandNFootManager>();
     registry.add<SoundManager>();

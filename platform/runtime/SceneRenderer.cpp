@@ -36,7 +36,7 @@ void SceneRenderer::collect(Engine& engine, const Camera& camera) {
     for (Component* c : world.componentsOf<SpriteRenderer>()) {
         if (!visibleTo(camera, *c)) continue;
         auto* s = static_cast<SpriteRenderer*>(c);
-        if (s->sprite.empty()) continue;
+        if (s->sprite.empty() || s->color.a <= 0) continue;  // nothing to see: spare the fill
         RectF r = s->sprite.localRect();
         if (s->flipX) r = {-r.x - r.width, r.y, r.width, r.height};
         RectF uv = s->sprite.uv;
