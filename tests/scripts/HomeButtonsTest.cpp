@@ -25,6 +25,7 @@ TEST_P(StartUpTest, TheStoredSoundSettingDecidesHowTheHomeScreenStarts) {
     const StoredCase c = GetParam();
     if (c.stored != kNothingStored) engine().store().setInt("Sound", c.stored);
     loadHome();
+    EXPECT_EQ(assets_.missing, std::vector<std::string>{}) << "every picture of the scene has its art";
     frames(1);
     EXPECT_EQ(muteSprite(), c.muted ? "mute_off" : "mute_on");  // at once, in the first frame
     EXPECT_EQ(sound().PlaySound, !c.muted);

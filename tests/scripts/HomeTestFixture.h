@@ -6,10 +6,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -75,9 +76,9 @@ public:
         std::ifstream in(sourceContent() / "art" / (name + ".svg"));
         std::string head(400, '\0');
         in.read(head.data(), static_cast<std::streamsize>(head.size()));
-        std::smatch m;
-        if (std::regex_search(head, m, std::regex("width=\"([0-9]+)\" height=\"([0-9]+)\""))) {
-            s.sizePixels = {std::stof(m[1]), std::stof(m[2])};
+        float w = attribute(head, "width=\""), h = attribute(head, "height=\"");
+        if (w > 0 && h > 0) {
+            s.sizePixels = {w, h};
         } else {
             missing.push_back(name);
         }
@@ -86,6 +87,12 @@ public:
     AudioClip clip(const std::string& name) override { return {name, 1, 1}; }
     Material material(const std::string& name) override { return {name, 1}; }
     std::vector<std::string> missing;
+
+private:
+    static float attribute(const std::string& text, const char* key) {
+        size_t at = text.find(key);
+        return at == std::string::npos ? 0.0f : std::strtof(text.c_str() + at + std::strlen(key), nullptr);
+    }
 };
 
 class HomeTest : public EngineTest {

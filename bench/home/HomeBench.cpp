@@ -1,0 +1,200 @@
+// The home screen as the player sees it, measured the way the bubble peers in LÖVE and Godot
+// measure theirs (../shared/peers): the real home scene from the built content, a bubble every
+// 0.2 s living 7.5 s (about 38 at a time), fixed 1/60 s frames as fast as they go, 540 x 960.
+//
+//   home_bench --benchmark_filter=Logic      headless, nothing drawn: the game's own frame
+//   home_bench --benchmark_filter=Rendered   drawn and presented: a window when there is a
+//                                            display (vsync off), else the offscreen surface
+//   home_bench --benchmark_filter=TenMinutes 36000 frames: objects, sequences and memory at
+//                                            the first and the tenth minute
+// Each warms up for 10 s of game time first (the bubble count is steady from 7.5 s on); the
+// timed part is 6000 frames (100 s of game time) by default, like the peers. Counters: bubbles
+// alive, heap allocations per frame, peak resident memory (VmHWM, kB). bench/home/run.sh runs
+// these and the peers side by side.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+
+#include "GameBehaviours.h"
+#include "ads/DesktopAds.h"
+#include "audio/Audio.h"
+#include "core/Engine.h"
+#include "links/DesktopLinks.h"
+#include "links/LinkSettings.h"
+#include "render/Display.h"
+#include "runtime/RuntimeAssets.h"
+#include "runtime/SceneRenderer.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// GCC sees malloc behind operator new and free behind operator delete and warns needlessly.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace sp {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kWarmUpFrames = 600;
+constexpr int kWidth = 540, kHeight = 960;
+
+long statusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
+    }
+    return -1;
+}
+
+bool haveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    return x && *x;
+}
+
+// The game as the harness builds it, less the input script and the trace.
+struct HomeRun {
+    ClassRegistry registry;
+    std::unique_ptr<Display> display;
+    std::unique_ptr<AudioDevice> audio;
+    std::unique_ptr<DeviceAudio> audioOut;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<RuntimeAssets> assets;
+    std::unique_ptr<SceneRenderer> renderer;
+    std::unique_ptr<DesktopAds> ads;
+    std::unique_ptr<DesktopLinks> links;
+    LinkSettings linkSettings;
+
+    explicit HomeRun(bool draw) {
+        std::string error;
+        if (draw) {
+            display = haveDisplay() ? Display::createWindow(kWidth, kHeight, false, &error)
+                                    : Display::createHeadless(kWidth, kHeight, &error);
+            if (!display) die(error);
+        }
+        addEngineComponents(registry);
+        addGameBehaviours(registry);
+        EngineOptions o;
+        o.contentDir = SP_BENCH_CONTENT_DIR;
+        o.dataDir = (std::filesystem::temp_directory_path() / "sp-home-bench").string();
+        std::filesystem::create_directories(o.dataDir);
+        o.screenWidth = kWidth;
+        o.screenHeight = kHeight;
+        engine = std::make_unique<Engine>(o, &registry);
+        engine->log().setEchoInfo(false);
+        engine->store().setInt("Sound", 0);  // music on, as on a first start
+        audio = AudioDevice::openNull();     // the peers use null audio devices too
+        audioOut = std::make_unique<DeviceAudio>(*audio);
+        engine->setAudio(audioOut.get());
+        assets = std::make_unique<RuntimeAssets>(o.contentDir, engine->log(), display ? &display->graphics() : nullptr,
+                                                 audio.get());
+        engine->setAssets(assets.get());
+        if (display) {
+            renderer = std::make_unique<SceneRenderer>(display->graphics());
+            engine->setRenderer(renderer.get());
+            engine->setService<Graphics>(&display->graphics());
+        }
+        ads = std::make_unique<DesktopAds>(engine->log(), engine->trace());
+        links = std::make_unique<DesktopLinks>(engine->log(), engine->trace(), LinkMode::Record);
+        readLinkSettings(o.contentDir + "/settings/links.json", linkSettings, nullptr);
+        engine->setService<Ads>(ads.get());
+        engine->setService<Links>(links.get());
+        engine->setService<LinkSettings>(&linkSettings);
+        if (!engine->scenes().readBuildList(&error) || !engine->scenes().loadNow("Home", &error)) die(error);
+        for (int i = 0; i < kWarmUpFrames; ++i) frame();
+    }
+    ~HomeRun() {
+        engine->setAudio(nullptr);  // the device goes first
+        engine.reset();
+    }
+    static void die(const std::string& error) {
+        std::fprintf(stderr, "home_bench: %s\n", error.c_str());
+        std::exit(1);
+    }
+    void frame() {
+        TouchState none;
+        if (display) display->pollEvents(none);
+        engine->frame(kDt);
+        audio->update(kDt);
+        if (display) display->present();
+    }
+    double bubbles() const { return static_cast<double>(engine->world().findAllWithTag("Bubble").size()); }
+};
+
+}  // namespace
+
+static void report(benchmark::State& state, HomeRun& run, long allocationsBefore, long frames) {
+    state.counters["bubbles"] = run.bubbles();
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(gAllocations.load() - allocationsBefore) / static_cast<double>(frames);
+    state.counters["peak_rss_kB"] = static_cast<double>(statusKb("VmHWM:"));
+}
+
+void BM_HomeLogic(benchmark::State& state) {
+    HomeRun run(false);
+    long before = gAllocations.load(), frames = 0;
+    for (auto _ : state) {
+        run.frame();
+        ++frames;
+    }
+    report(state, run, before, frames);
+}
+
+void BM_HomeRendered(benchmark::State& state) {
+    HomeRun run(true);
+    long before = gAllocations.load(), frames = 0;
+    for (auto _ : state) {
+        run.frame();
+        ++frames;
+    }
+    report(state, run, before, frames);
+    state.SetLabel(run.display && haveDisplay() ? "window, vsync off" : "offscreen");
+}
+
+// Ten minutes of game time: nothing may pile up (objects, running sequences, scheduled calls'
+// clones, memory).
+void BM_HomeTenMinutes(benchmark::State& state) {
+    HomeRun run(false);
+    for (auto _ : state) {
+        for (int i = 0; i < 60 * 60; ++i) run.frame();
+        long rssMinute = statusKb("VmRSS:");
+        size_t objectsMinute = run.engine->world().objectCount();
+        size_t sequencesMinute = run.engine->scheduler().sequenceCount();
+        for (int i = 0; i < 9 * 60 * 60; ++i) run.frame();
+        state.counters["objects_1min"] = static_cast<double>(objectsMinute);
+        state.counters["objects_10min"] = static_cast<double>(run.engine->world().objectCount());
+        state.counters["sequences_1min"] = static_cast<double>(sequencesMinute);
+        state.counters["sequences_10min"] = static_cast<double>(run.engine->scheduler().sequenceCount());
+        state.counters["rss_1min_kB"] = static_cast<double>(rssMinute);
+        state.counters["rss_10min_kB"] = static_cast<double>(statusKb("VmRSS:"));
+    }
+}
+
+}  // namespace sp
+
+// SP_BENCH_FRAMES sets the number of timed frames (default 6000, as the peers).
+int main(int argc, char** argv) {
+    const char* given = std::getenv("SP_BENCH_FRAMES");
+    long frames = given && std::atol(given) > 0 ? std::atol(given) : 6000;
+    benchmark::RegisterBenchmark("BM_HomeLogic", sp::BM_HomeLogic)->Iterations(frames)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_HomeRendered", sp::BM_HomeRendered)->Iterations(frames)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_HomeTenMinutes", sp::BM_HomeTenMinutes)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
