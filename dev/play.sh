@@ -7,7 +7,6 @@ bash dev/build.sh
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/sudsypaws "$@"
 fi
-echo "No display found: running headless with scripted touches; screenshots go to shots/"
+echo "No display found: running headless; the built-in player plays, and a picture of each stage goes to shots/"
 mkdir -p shots
-exec ./build/sudsypaws --headless --frames 240 --input dev/demo-input.txt \
-  --screenshot 10:shots/start.png --screenshot 100:shots/scrub.png --screenshot 239:shots/end.png "$@"
+exec ./build/sudsypaws --headless --size 540x960 --autoplay --frames 1800 --gallery shots "$@"

@@ -1,6 +1,7 @@
 #include "render/Png.h"
 
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +45,10 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* pix
         setError(error, path, std::string("cannot create file: ") + std::strerror(errno));
         return false;
     }
+    // mkstemp makes the file private; a saved picture is an ordinary file (0666 less the umask).
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
     FILE* file = fdopen(fd, "wb");
     if (!file) {
         close(fd);
