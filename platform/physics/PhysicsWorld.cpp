@@ -71,6 +71,8 @@ struct PhysicsWorld::Impl {
         // Resting bodies sleep (Box2D then skips them); a body moved by its transform is woken,
         // so its contacts are updated on the next step.
         for (auto& m : layerMask) m = 0xffff;
+        // Sensors never need time-of-impact sweeps: nothing here can tunnel through a response.
+        world.SetContinuousPhysics(false);
     }
 
     // Teleports the body when the object's transform changed since it was last synced.
