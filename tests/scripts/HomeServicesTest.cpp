@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "HomeTestFixture.h"
+#include "ads/AdStrip.h"
 #include "links/SystemOpener.h"
 
 namespace sp::test {
@@ -35,6 +36,45 @@ std::string waitForFile(const std::filesystem::path& file) {
     text << in.rdbuf();
     return text.str();
 }
+
+// Notes the cameras drawn and their items; everything else does nothing.
+class CameraGraphics : public Graphics {
+public:
+    std::vector<std::pair<CameraView, std::vector<DrawItem>>> drawn;
+    TextureId loadTexture(const std::string&) override { return 0; }
+    TextureId createTexture(int, int, const uint8_t*) override { return 7; }
+    void updateTexture(TextureId, const uint8_t*) override {}
+    TextureId createRenderTarget(int, int) override { return 0; }
+    void releaseTexture(TextureId) override {}
+    Vec2 textureSize(TextureId) const override { return {540, 960}; }
+    MaterialId loadMaterial(const std::string&) override { return 0; }
+    MaterialId cloneMaterial(MaterialId) override { return 0; }
+    void releaseMaterial(MaterialId) override {}
+    void setTexture(MaterialId, const std::string&, TextureId) override {}
+    TextureId textureOf(MaterialId, const std::string&) const override { return 0; }
+    void setColor(MaterialId, Rgba) override {}
+    int passCount(MaterialId) const override { return 1; }
+    void beginFrame() override {}
+    void renderCamera(const CameraView& view, const std::vector<DrawItem>& items) override { drawn.push_back({view, items}); }
+    void endFrame() override {}
+    FrameStats stats() const override { return {}; }
+    void pushMatrix() override {}
+    void popMatrix() override {}
+    void loadOrtho01() override {}
+    void setPass(MaterialId, int) override {}
+    void beginQuads() override {}
+    void color(Rgba) override {}
+    void texCoord(Vec2) override {}
+    void vertex(Vec3) override {}
+    void endQuads() override {}
+    void clearColor(Rgba) override {}
+    void readPixels(std::vector<uint8_t>&, int&, int&) override {}
+};
+
+struct CountingRenderer : FrameRenderer {
+    int frames = 0;
+    void render(Engine&) override { ++frames; }
+};
 
 }  // namespace
 
@@ -186,6 +226,36 @@ TEST_F(HomeTest, TheAdvertStandInRecordsEveryCallInTheTraceAndTheLogAndKnowsWhet
     EXPECT_EQ(ads[2]["position"], "bottom");
     EXPECT_EQ(infosContaining("Ads: "), 4);
     EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// Over the finished scene, only while a banner is shown: the bottom of the screen, full width,
+// never clearing what the scene drew.
+TEST_F(HomeTest, TheAdvertStripIsDrawnAcrossTheBottomOverTheSceneOnlyWhileABannerIsShown) {
+    CameraGraphics graphics;
+    CountingRenderer scene;
+    DesktopAds ads(engine().log(), engine().trace());
+    AdStrip strip(scene, graphics, ads);
+    strip.render(engine());
+    EXPECT_EQ(scene.frames, 1);
+    EXPECT_TRUE(graphics.drawn.empty());
+    ads.showBanner();
+    strip.render(engine());
+    EXPECT_EQ(scene.frames, 2);
+    ASSERT_EQ(graphics.drawn.size(), 1u);
+    const auto& [view, items] = graphics.drawn[0];
+    EXPECT_EQ(view.clear, ClearFlags::Nothing);
+    EXPECT_EQ(view.target, 0u);
+    ASSERT_EQ(items.size(), 2u);
+    float aspect = 540.0f / 960.0f, top = -view.halfHeight + 2 * view.halfHeight * AdStrip::kHeightShare;
+    RectF band = items[0].localRect;
+    EXPECT_NEAR(items[0].transform.apply({band.xMin(), band.yMin(), 0}).x, -view.halfHeight * aspect, 1e-5);
+    EXPECT_NEAR(items[0].transform.apply({band.xMax(), band.yMax(), 0}).x, view.halfHeight * aspect, 1e-5);
+    EXPECT_NEAR(items[0].transform.apply({band.xMin(), band.yMin(), 0}).y, -view.halfHeight, 1e-5);
+    EXPECT_NEAR(items[0].transform.apply({band.xMax(), band.yMax(), 0}).y, top, 1e-5);
+    EXPECT_EQ(items[1].kind, DrawItem::Kind::Text);
+    ads.hideBanner();
+    strip.render(engine());
+    EXPECT_EQ(graphics.drawn.size(), 1u);
 }
 
 }  // namespace sp::test
