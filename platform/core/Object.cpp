@@ -127,6 +127,10 @@ float Object::worldRotationZ() const {
     return z;
 }
 
+void throwMissingComponent(const Object& object, const char* type) {
+    throw MissingReference("MissingReference: '" + object.path() + "' has no " + type);
+}
+
 Component* Object::add(const ClassInfo& info) {
     std::unique_ptr<Component> c = info.make();
     Component* raw = c.get();

@@ -71,6 +71,9 @@ public:
     T* get() const;
     template <class T>
     std::vector<T*> getAll() const;
+    // The component, or throws MissingReference naming this object and the component's type.
+    template <class T>
+    T& require() const;
     template <class T>
     T* add() {
         return static_cast<T*>(add(ClassInfo::of<T>()));
@@ -110,6 +113,8 @@ private:
 
 // Concrete classes (those with a kTypeName) are matched by their class record, which is cheap;
 // base classes such as Collider2D or Behaviour need a dynamic_cast.
+[[noreturn]] void throwMissingComponent(const Object& object, const char* type);
+
 template <class T>
 T* findComponentOn(Object& object) {
     if constexpr (requires { T::kTypeName; }) {
@@ -129,6 +134,13 @@ T* findComponentOn(Object& object) {
 template <class T>
 T* Object::get() const {
     return findComponentOn<T>(const_cast<Object&>(*this));
+}
+
+template <class T>
+T& Object::require() const {
+    T* c = get<T>();
+    if (!c) throwMissingComponent(*this, T::kTypeName);
+    return *c;
 }
 
 template <class T>

@@ -45,6 +45,13 @@ public:
     Ref& operator=(Object* object) { return *this = Ref(object); }
     Ref& operator=(T* component) requires(!std::is_same_v<T, Object>) { return *this = Ref(component); }
 
+    // An empty reference already named, for fields the field table does not list (singletons):
+    //   Ref<GameManager> GameManager::instance = Ref<GameManager>::named("GameManager", "instance");
+    static Ref named(const char* owner, const char* field) {
+        Ref r;
+        r.bind(owner, field);
+        return r;
+    }
     // Names the field for error messages; the field table calls this when a behaviour is made.
     void bind(const char* owner, const char* field) {
         owner_ = owner;

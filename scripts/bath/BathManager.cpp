@@ -19,19 +19,6 @@ constexpr float kDryerSeconds = 6;
 constexpr float kBubbleWait = 0.2f, kDropWait = 0.2f, kStarWait = 0.5f;
 constexpr float kStarZ = 4;
 
-Ads& adsOf(Engine& engine) {
-    Ads* ads = engine.service<Ads>();
-    if (!ads) throw MissingReference("MissingReference: this run has no advertising layer");
-    return *ads;
-}
-
-template <class T>
-T& required(Object& o) {
-    T* c = o.get<T>();
-    if (!c) throw MissingReference("MissingReference: '" + o.path() + "' has no " + T::kTypeName);
-    return *c;
-}
-
 SoundManager& sound() { return *SoundManager::instance; }
 void setActiveTool(Object* tool) { MaskCamera::instance->CurrentCleaningTools = tool; }
 
@@ -119,7 +106,7 @@ void BathManager::ShowerMouseDown() {
     if (OnShowerFirstTime) {
         FirstTimeOnShower();
         OnShowerFirstTime = false;
-        required<Rigidbody2D>(*Shower).isKinematic = false;
+        Shower->require<Rigidbody2D>().isKinematic = false;
     }
     sound().PlayShowerSound();
     ShowerEffects->setActive(true);
@@ -136,7 +123,7 @@ void BathManager::ShowerMouseDrag() {
     Vec3 p = Shower->localPosition();
     Shower->setLocalPosition({std::clamp(p.x, -0.5f, 1.5f), std::clamp(p.y, -1.2f, 2.5f), p.z});
     if (WaterDropInitiateFlag) startSequence(InitiateWaterDrops());
-    auto& drop = required<SpriteRenderer>(*BigWaterDrop);
+    auto& drop = BigWaterDrop->require<SpriteRenderer>();
     drop.color.a += 0.05f;  // not clamped: the stored alpha keeps growing
     CountTimer -= 1;
     if (CountTimer <= 0) GameManager::instance->MakeTowelOn();
@@ -208,9 +195,9 @@ void BathManager::FirstTimeOnDryer() { fadeAndLockTool(*Towel); }
 // --- Leaving ------------------------------------------------------------------------------------
 
 void BathManager::CurtainTasselMouseDown() {
-    adsOf(engine()).showInterstitial();
-    required<Animator>(*CurtainTassel).setBool("Down", true);
-    required<Animator>(*Curtain).setEnabled(true);
+    if (Ads* ads = engine().service<Ads>()) ads->showInterstitial();
+    CurtainTassel->require<Animator>().setBool("Down", true);
+    Curtain->require<Animator>().setEnabled(true);
     Curtain->setActive(true);
     startSequence(LoadNextLevel());
 }
@@ -221,7 +208,7 @@ void BathManager::BackButtonMouseDown() {
 }
 
 Sequence BathManager::LoadNextLevel() {
-    adsOf(engine()).hideBanner();
+    if (Ads* ads = engine().service<Ads>()) ads->hideBanner();
     co_await seconds(2.5f);
     scenes().loadAsync("Velvetnook");
 }

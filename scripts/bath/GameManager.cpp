@@ -13,19 +13,9 @@ namespace {
 // seems to fall from the shower head rather than from under the finger.
 constexpr float kShowerCutShift = 4;
 
-Ads& adsOf(Engine& engine) {
-    Ads* ads = engine.service<Ads>();
-    if (!ads) throw MissingReference("MissingReference: this run has no advertising layer");
-    return *ads;
-}
-
 }  // namespace
 
-Ref<GameManager> GameManager::instance = [] {
-    Ref<GameManager> r;
-    r.bind("GameManager", "instance");
-    return r;
-}();
+Ref<GameManager> GameManager::instance = Ref<GameManager>::named("GameManager", "instance");
 
 void GameManager::describe(Fields<GameManager>& f) {
     f.field("BathCleaningToolsParent", &GameManager::BathCleaningToolsParent);
@@ -62,9 +52,7 @@ void GameManager::start() {
 
 Sequence GameManager::InitialBathAnimAndSoapAvailable() {
     co_await seconds(BathCleaningAnimTimer);
-    Animator* entry = BathCleaningToolsParent->get<Animator>();
-    if (!entry) throw MissingReference("MissingReference: GameManager.BathCleaningToolsParent has no Animator");
-    entry->setEnabled(false);
+    BathCleaningToolsParent->require<Animator>().setEnabled(false);
     setToolCollider(*Soap, true);
     setToolCollider(*Shower, false);
     setToolCollider(*Towel, false);
@@ -76,7 +64,7 @@ Sequence GameManager::InitialBathAnimAndSoapAvailable() {
 }
 
 void GameManager::MakeShowerOn() {
-    adsOf(engine()).showBanner(BannerSize::Smart, BannerPosition::Bottom);
+    if (Ads* ads = engine().service<Ads>()) ads->showBanner(BannerSize::Smart, BannerPosition::Bottom);
     setToolTint(*Shower, 1);
     setToolCollider(*Shower, true);
 }
@@ -114,6 +102,6 @@ void GameManager::MakeNextSceneOn() {
     CurtainTop->setActive(true);
 }
 
-void GameManager::Showinters() { adsOf(engine()).showInterstitial(); }
+void GameManager::Showinters() { if (Ads* ads = engine().service<Ads>()) ads->showInterstitial(); }
 
 }  // namespace sp

@@ -19,11 +19,7 @@ constexpr Rgba kEraserColor{0, 0, 1, 1};
 
 }  // namespace
 
-Ref<MaskCamera> MaskCamera::instance = [] {
-    Ref<MaskCamera> r;
-    r.bind("MaskCamera", "instance");
-    return r;
-}();
+Ref<MaskCamera> MaskCamera::instance = Ref<MaskCamera>::named("MaskCamera", "instance");
 
 void MaskCamera::describe(Fields<MaskCamera>& f) {
     f.field("EraserMaterial", &MaskCamera::EraserMaterial);

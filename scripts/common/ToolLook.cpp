@@ -5,20 +5,10 @@
 #include "physics/Physics2D.h"
 
 namespace sp {
-namespace {
 
-template <class T>
-T& required(Object& o) {
-    T* c = o.get<T>();
-    if (!c) throw MissingReference("MissingReference: '" + o.path() + "' has no " + T::kTypeName);
-    return *c;
-}
+void setToolTint(Object& tool, float alpha) { tool.require<SpriteRenderer>().color = {1, 1, 1, alpha}; }
 
-}  // namespace
-
-void setToolTint(Object& tool, float alpha) { required<SpriteRenderer>(tool).color = {1, 1, 1, alpha}; }
-
-void setToolCollider(Object& tool, bool enabled) { required<BoxCollider2D>(tool).setEnabled(enabled); }
+void setToolCollider(Object& tool, bool enabled) { tool.require<BoxCollider2D>().setEnabled(enabled); }
 
 void makeToolUsable(Object& tool) {
     setToolTint(tool, 1);

@@ -2,11 +2,7 @@
 
 namespace sp {
 
-Ref<KittyHandNFootManager> KittyHandNFootManager::instance = [] {
-    Ref<KittyHandNFootManager> r;
-    r.bind("KittyHandNFootManager", "instance");
-    return r;
-}();
+Ref<KittyHandNFootManager> KittyHandNFootManager::instance = Ref<KittyHandNFootManager>::named("KittyHandNFootManager", "instance");
 
 void KittyHandNFootManager::describe(Fields<KittyHandNFootManager>& f) {
     f.field("NailPolishType", &KittyHandNFootManager::NailPolishType);
