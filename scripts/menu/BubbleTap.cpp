@@ -14,7 +14,7 @@ void BubbleTap::describe(Fields<BubbleTap>& f) { f.field("Star", &BubbleTap::Sta
 
 void BubbleTap::onTouchDown() {
     SoundManager::instance->PlayBubbleBlastSound();
-    if (auto* sprite = object().get<SpriteRenderer>()) sprite->sprite = Sprite{};
+    object().require<SpriteRenderer>().sprite = Sprite{};
     instantiate(*Star, object().position());
     startSequence(WaitForDestroy());
 }

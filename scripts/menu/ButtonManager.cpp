@@ -106,11 +106,7 @@ void ButtonManager::MuteButtonMouseDown() {
     }
 }
 
-void ButtonManager::showMuteSprite(const Sprite& sprite) {
-    auto* renderer = MuteButton->get<SpriteRenderer>();
-    if (!renderer) throw MissingReference("MissingReference: ButtonManager.MuteButton has no SpriteRenderer");
-    renderer->sprite = sprite;
-}
+void ButtonManager::showMuteSprite(const Sprite& sprite) { MuteButton->require<SpriteRenderer>().sprite = sprite; }
 
 // No advertising in this run (a test, a tool) is no error: the game never hears back anyway.
 void ButtonManager::showInterstitial() {

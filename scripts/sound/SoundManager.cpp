@@ -14,11 +14,7 @@ const Vec3 kPopSoundPosition{1, 1, 1};
 
 }  // namespace
 
-Ref<SoundManager> SoundManager::instance = [] {
-    Ref<SoundManager> r;
-    r.bind("SoundManager", "instance");
-    return r;
-}();
+Ref<SoundManager> SoundManager::instance = Ref<SoundManager>::named("SoundManager", "instance");
 
 void SoundManager::describe(Fields<SoundManager>& f) {
     f.field("OpenMouth", &SoundManager::OpenMouth);
@@ -110,7 +106,7 @@ void SoundManager::MeowSound() {
     size_t s = static_cast<size_t>(scene);
     OpenMouth->setLocalPosition(MouthOpenPosition.at(s));
     OpenMouth->setLocalScale(MouthOpenScale.at(s));
-    if (auto* sprite = OpenMouth->get<SpriteRenderer>()) sprite->sortingOrder = Order.at(s);
+    OpenMouth->require<SpriteRenderer>().sortingOrder = Order.at(s);
     OpenMouth->setActive(true);
 }
 
