@@ -1,6 +1,7 @@
 // PNG writing: the file is 24-bit RGB of the right size (read back with libpng itself), and a
 // failed write leaves nothing behind.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <png.h>
 
 #include <cstdio>
@@ -16,7 +17,10 @@ namespace fs = std::filesystem;
 class PngTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / "sp_png_test";
+        // One folder per test and process: ctest runs these cases side by side.
+        dir = fs::temp_directory_path() /
+              ("sp_png_test-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
