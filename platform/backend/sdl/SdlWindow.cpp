@@ -34,13 +34,32 @@ public:
         if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
+    // On X11 a GLX context comes first: under Xvfb, Mesa's EGL path copies every frame to the
+    // server over its socket and is about three times slower. EGL is the fallback.
     bool open(int width, int height, bool vsync, const RenderSetup& setup, std::string* error) {
         if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
             return fail(error, "bad window size " + std::to_string(width) + "x" + std::to_string(height));
         gameWidth_ = width;
         gameHeight_ = height;
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");  // one GL dispatch path: EGL, as headless
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        std::string firstError;
+        for (const char* forceEgl : {"0", "1"}) {
+            SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, forceEgl, SDL_HINT_DEFAULT);  // the environment wins
+            if (openContext(width, height, error)) {
+                SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+                graphics_ = GlesGraphics::create(setup, error);
+                if (!graphics_) return false;
+                updateScreen();
+                return true;
+            }
+            if (firstError.empty() && error) firstError = *error;
+            closeContext();
+        }
+        if (error && !firstError.empty()) *error = firstError;
+        return false;
+    }
+
+    bool openContext(int width, int height, std::string* error) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(error, std::string("no video: ") + SDL_GetError());
         videoStarted_ = true;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -54,11 +73,16 @@ public:
         if (!window_) return fail(error, std::string("cannot open a window: ") + SDL_GetError());
         context_ = SDL_GL_CreateContext(window_);
         if (!context_) return fail(error, std::string("no OpenGL ES 2 context: ") + SDL_GetError());
-        SDL_GL_SetSwapInterval(vsync ? 1 : 0);
-        graphics_ = GlesGraphics::create(setup, error);
-        if (!graphics_) return false;
-        updateScreen();
         return true;
+    }
+
+    void closeContext() {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        context_ = nullptr;
+        window_ = nullptr;
+        videoStarted_ = false;
     }
 
     Graphics& graphics() override { return *graphics_; }
