@@ -41,9 +41,9 @@ ours() {
 echo "# $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg), frames=$frames, reps=$reps, logs in $OUT"
 printf '%-24s %12s %10s\n' config ms/frame rss_MB
 ours "sudsypaws-window" x "BM_HomeRendered" -
-# The same window with SDL's GLX context instead of EGL (Mesa's EGL on X11 presents without
-# shared memory under Xvfb, which costs more than the drawing itself).
-ours "sudsypaws-window-glx" x "BM_HomeRendered" SDL_VIDEO_X11_FORCE_EGL=0
+# The same window on an EGL context, the fallback (Mesa's EGL on X11 presents without shared
+# memory under Xvfb, which costs more than the drawing itself).
+ours "sudsypaws-window-egl" x "BM_HomeRendered" SDL_VIDEO_X11_FORCE_EGL=1
 ours "sudsypaws-offscreen" - "BM_HomeRendered" -
 ours "sudsypaws-logic" - "BM_HomeLogic" -
 if [ -d "$peers" ] && command -v love >/dev/null && command -v godot3-runner >/dev/null; then
