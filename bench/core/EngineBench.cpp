@@ -3,6 +3,8 @@
 // frame in that scene's steady state (counted by replacing operator new in this binary).
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -15,21 +17,6 @@
 #include "common/ToolButton.h"
 #include "core/Engine.h"
 #include "physics/PhysicsWorld.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// GCC sees malloc behind operator new and free behind operator delete and warns needlessly.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace sp {
 namespace {
@@ -87,13 +74,13 @@ struct BenchGame {
 
 void BM_HeadlessFrameNoRender(benchmark::State& state) {
     BenchGame game(40);
-    long before = gAllocations.load();
+    long before = allocationCount();
     long frames = 0;
     for (auto _ : state) {
         game.engine->frame(1.0f / 60.0f);
         ++frames;  // 400 frames: inside the bubbles' 7.5 s lifetime, so the scene stays the same
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocationCount() - before) / static_cast<double>(frames);
     state.counters["objects"] = static_cast<double>(game.engine->world().objectCount());
 }
 BENCHMARK(BM_HeadlessFrameNoRender)->Iterations(400)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -111,9 +98,9 @@ void BM_BroadcastTenBehavioursThreeLevels(benchmark::State& state) {
     for (Object* at : {root, root, root, mid, mid, mid, leaf, leaf, leaf, leaf}) at->add<Answer>();
     MessageId drag = messageId("SoapMouseDrag");
     engine.frame(1.0f / 60.0f);
-    long before = gAllocations.load();
+    long before = allocationCount();
     for (auto _ : state) engine.broadcast(*root, drag);
-    state.counters["allocs"] = static_cast<double>(gAllocations.load() - before);
+    state.counters["allocs"] = static_cast<double>(allocationCount() - before);
 }
 BENCHMARK(BM_BroadcastTenBehavioursThreeLevels);
 

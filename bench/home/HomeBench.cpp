@@ -13,6 +13,8 @@
 // these and the peers side by side.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -30,21 +32,6 @@
 #include "render/Display.h"
 #include "runtime/RuntimeAssets.h"
 #include "runtime/SceneRenderer.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// GCC sees malloc behind operator new and free behind operator delete and warns needlessly.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace sp {
 namespace {
@@ -140,13 +127,13 @@ struct HomeRun {
 static void report(benchmark::State& state, HomeRun& run, long allocationsBefore, long frames) {
     state.counters["bubbles"] = run.bubbles();
     state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations.load() - allocationsBefore) / static_cast<double>(frames);
+        static_cast<double>(allocationCount() - allocationsBefore) / static_cast<double>(frames);
     state.counters["peak_rss_kB"] = static_cast<double>(statusKb("VmHWM:"));
 }
 
 void BM_HomeLogic(benchmark::State& state) {
     HomeRun run(false);
-    long before = gAllocations.load(), frames = 0;
+    long before = allocationCount(), frames = 0;
     for (auto _ : state) {
         run.frame();
         ++frames;
@@ -156,7 +143,7 @@ void BM_HomeLogic(benchmark::State& state) {
 
 void BM_HomeRendered(benchmark::State& state) {
     HomeRun run(true);
-    long before = gAllocations.load(), frames = 0;
+    long before = allocationCount(), frames = 0;
     for (auto _ : state) {
         run.frame();
         ++frames;
