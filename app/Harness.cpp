@@ -9,17 +9,11 @@
 
 #include "Autoplay.h"
 #include "GameBehaviours.h"
+#include "GameServices.h"
 #include "InputScript.h"
-#include "ads/AdStrip.h"
-#include "ads/DesktopAds.h"
-#include "audio/Audio.h"
 #include "core/Engine.h"
-#include "links/DesktopLinks.h"
-#include "links/LinkSettings.h"
 #include "render/Display.h"
 #include "render/Png.h"
-#include "runtime/RuntimeAssets.h"
-#include "runtime/SceneRenderer.h"
 
 #ifndef SP_CONTENT_DIR
 #define SP_CONTENT_DIR "content"
@@ -82,13 +76,6 @@ void saveScreenshot(Graphics& g, const std::string& file, Engine& engine) {
     if (engine.trace().enabled()) engine.trace().event("screenshot", {{"file", file}, {"width", w}, {"height", h}});
 }
 
-// The audio device goes before the engine does, and the engine's audio sources stop their
-// voices while it is destroyed: on the way out the engine falls back to its silent output first.
-struct SilenceAtExit {
-    Engine& engine;
-    ~SilenceAtExit() { engine.setAudio(nullptr); }
-};
-
 }  // namespace
 
 int runGame(const Options& o) {
@@ -129,31 +116,10 @@ int runGame(const Options& o) {
     if (!o.traceFile.empty() && !engine.trace().open(o.traceFile, &error)) return fail("sudsypaws: --trace: " + error);
     if (!displayNote.empty()) engine.log().warning(displayNote);
 
-    std::string audioNote;
-    std::unique_ptr<AudioDevice> audio = AudioDevice::open(headless, &audioNote);
-    audio->setErrorSink([&engine](const std::string& e) { engine.log().error(e); });
-    DeviceAudio audioOut(*audio);
-    engine.setAudio(&audioOut);
-    SilenceAtExit silenceAtExit{engine};
-    RuntimeAssets assets(eo.contentDir, engine.log(), display ? &display->graphics() : nullptr, audio.get());
-    engine.setAssets(&assets);
     // No advertising package and, headless or when asked, no browser: both only record.
-    DesktopAds ads(engine.log(), engine.trace());
-    engine.setService<Ads>(&ads);
-    DesktopLinks links(engine.log(), engine.trace(), headless || o.noOpenLinks ? LinkMode::Record : LinkMode::Open);
-    engine.setService<Links>(&links);
-    LinkSettings linkSettings;
-    engine.setService<LinkSettings>(&linkSettings);
-    std::unique_ptr<SceneRenderer> renderer;
-    std::unique_ptr<AdStrip> adStrip;
-    if (display) {
-        renderer = std::make_unique<SceneRenderer>(display->graphics());
-        if (o.adStrip) adStrip = std::make_unique<AdStrip>(*renderer, display->graphics(), ads);
-        engine.setRenderer(adStrip ? static_cast<FrameRenderer*>(adStrip.get()) : renderer.get());
-        engine.setService<Graphics>(&display->graphics());
-    }
+    GameServices services(engine, display.get(), {headless, headless || o.noOpenLinks, o.adStrip});
     engine.log().info("sudsypaws: " + std::string(headless ? "headless " : "window ") + std::to_string(eo.screenWidth) +
-                      "x" + std::to_string(eo.screenHeight) + (audio->isNull() ? ", silent" : ", with sound"));
+                      "x" + std::to_string(eo.screenHeight) + (services.audio().isNull() ? ", silent" : ", with sound"));
 
     InputScript script;
     bool scripted = !o.inputFile.empty();
@@ -161,7 +127,7 @@ int runGame(const Options& o) {
     if (!engine.scenes().readBuildList(&error)) return fail("sudsypaws: " + error);
     if (!engine.scenes().loadNow(o.scene, &error)) return fail("sudsypaws: " + error);
     // Read once the run is sure to go ahead; a broken file leaves the links dead, not the game.
-    if (!readLinkSettings(eo.contentDir + "/settings/links.json", linkSettings, &error)) engine.log().error(error);
+    if (!services.readLinkSettings(eo.contentDir, &error)) engine.log().error(error);
 
     bool realTime = !headless && o.fixedDt <= 0;
     float fixedDt = o.fixedDt > 0 ? static_cast<float>(o.fixedDt) : 1.0f / 60.0f;
@@ -187,7 +153,7 @@ int runGame(const Options& o) {
             if (frame == 0 || dt <= 0) dt = 1.0f / 60.0f;
         }
         engine.frame(dt);
-        audio->update(dt);
+        services.audio().update(dt);
         if (o.autoplay && display && !o.galleryDir.empty()) {
             std::string moment = player.milestone();
             if (!moment.empty()) {

@@ -5,12 +5,10 @@
 
 #include "AllocationCounter.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 
 #include "GameBehaviours.h"
 #include "common/BubbleWaterTalkMoving.h"

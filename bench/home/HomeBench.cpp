@@ -15,23 +15,16 @@
 
 #include "AllocationCounter.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 
 #include "GameBehaviours.h"
-#include "ads/DesktopAds.h"
-#include "audio/Audio.h"
+#include "GameServices.h"
 #include "core/Engine.h"
-#include "links/DesktopLinks.h"
-#include "links/LinkSettings.h"
 #include "render/Display.h"
-#include "runtime/RuntimeAssets.h"
-#include "runtime/SceneRenderer.h"
 
 namespace sp {
 namespace {
@@ -57,14 +50,8 @@ bool haveDisplay() {
 struct HomeRun {
     ClassRegistry registry;
     std::unique_ptr<Display> display;
-    std::unique_ptr<AudioDevice> audio;
-    std::unique_ptr<DeviceAudio> audioOut;
     std::unique_ptr<Engine> engine;
-    std::unique_ptr<RuntimeAssets> assets;
-    std::unique_ptr<SceneRenderer> renderer;
-    std::unique_ptr<DesktopAds> ads;
-    std::unique_ptr<DesktopLinks> links;
-    LinkSettings linkSettings;
+    std::unique_ptr<GameServices> services;
 
     explicit HomeRun(bool draw) {
         std::string error;
@@ -84,28 +71,14 @@ struct HomeRun {
         engine = std::make_unique<Engine>(o, &registry);
         engine->log().setEchoInfo(false);
         engine->store().setInt("Sound", 0);  // music on, as on a first start
-        audio = AudioDevice::openNull();     // the peers use null audio devices too
-        audioOut = std::make_unique<DeviceAudio>(*audio);
-        engine->setAudio(audioOut.get());
-        assets = std::make_unique<RuntimeAssets>(o.contentDir, engine->log(), display ? &display->graphics() : nullptr,
-                                                 audio.get());
-        engine->setAssets(assets.get());
-        if (display) {
-            renderer = std::make_unique<SceneRenderer>(display->graphics());
-            engine->setRenderer(renderer.get());
-            engine->setService<Graphics>(&display->graphics());
-        }
-        ads = std::make_unique<DesktopAds>(engine->log(), engine->trace());
-        links = std::make_unique<DesktopLinks>(engine->log(), engine->trace(), LinkMode::Record);
-        readLinkSettings(o.contentDir + "/settings/links.json", linkSettings, nullptr);
-        engine->setService<Ads>(ads.get());
-        engine->setService<Links>(links.get());
-        engine->setService<LinkSettings>(&linkSettings);
+        // The peers use null audio devices too.
+        services = std::make_unique<GameServices>(*engine, display.get(), ServiceOptions{true, true, false});
+        services->readLinkSettings(o.contentDir, nullptr);
         if (!engine->scenes().readBuildList(&error) || !engine->scenes().loadNow("Home", &error)) die(error);
         for (int i = 0; i < kWarmUpFrames; ++i) frame();
     }
     ~HomeRun() {
-        engine->setAudio(nullptr);  // the device goes first
+        services.reset();  // the devices go first
         engine.reset();
     }
     static void die(const std::string& error) {
@@ -116,7 +89,7 @@ struct HomeRun {
         TouchState none;
         if (display) display->pollEvents(none);
         engine->frame(kDt);
-        audio->update(kDt);
+        services->audio().update(kDt);
         if (display) display->present();
     }
     double bubbles() const { return static_cast<double>(engine->world().findAllWithTag("Bubble").size()); }
