@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the engine libraries, the game's behaviours, the tools and the app with clang 14 and
+# libc++ 13/14, the toolchain of the browser build, into build-libcxx/ (or $BUILD_DIR). It
+# catches library features and headers that only libstdc++ provides. The tests and benchmarks
+# are left out: Debian builds GoogleTest and Google Benchmark against libstdc++.
+# Extra arguments go to cmake's configure step.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ "$(id -u)" = 0 ]; then bash dev/deps.sh; fi
+BUILD_DIR=${BUILD_DIR:-build-libcxx}
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$BUILD_DIR" -G Ninja \
+  -DCMAKE_CXX_FLAGS="-stdlib=libc++" \
+  -DCMAKE_EXE_LINKER_FLAGS="-stdlib=libc++" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-stdlib=libc++" \
+  -DSP_BUILD_TESTS=OFF -DSP_BUILD_BENCH=OFF "$@" >/dev/null
+ninja -C "$BUILD_DIR" -j"$(nproc)"
+echo "clang 14 + libc++ build: ok"
