@@ -2,6 +2,7 @@
 
 #include "ads/AdStrip.h"
 #include "core/Engine.h"
+#include "photos/Snapshots.h"
 #include "render/Display.h"
 #include "runtime/RuntimeAssets.h"
 #include "runtime/SceneRenderer.h"
@@ -11,7 +12,8 @@ namespace sp {
 GameServices::GameServices(Engine& engine, Display* display, const ServiceOptions& options)
     : engine_(engine),
       ads_(engine.log(), engine.trace()),
-      links_(engine.log(), engine.trace(), options.recordLinks ? LinkMode::Record : LinkMode::Open) {
+      links_(engine.log(), engine.trace(), options.recordLinks ? LinkMode::Record : LinkMode::Open),
+      share_(engine.log(), engine.trace(), options.recordLinks ? ShareMode::Record : ShareMode::Open, options.editor) {
     std::string note;
     audio_ = options.nullAudio ? AudioDevice::openNull() : AudioDevice::open(false, &note);
     audio_->setErrorSink([&engine](const std::string& e) { engine.log().error(e); });
@@ -23,7 +25,11 @@ GameServices::GameServices(Engine& engine, Display* display, const ServiceOption
     engine.setService<Ads>(&ads_);
     engine.setService<Links>(&links_);
     engine.setService<LinkSettings>(&linkSettings_);
+    engine.setService<Share>(&share_);
+    engine.setService<Cameras>(&cameras_);
     if (graphics) {
+        snapshots_ = std::make_unique<Snapshots>(engine.log(), engine.trace(), *graphics, engine.options().dataDir);
+        engine.setService<Snapshots>(snapshots_.get());
         renderer_ = std::make_unique<SceneRenderer>(*graphics);
         if (options.adStrip) adStrip_ = std::make_unique<AdStrip>(*renderer_, *graphics, ads_);
         engine.setRenderer(adStrip_ ? static_cast<FrameRenderer*>(adStrip_.get()) : renderer_.get());
@@ -39,10 +45,15 @@ GameServices::~GameServices() {
     engine_.setService<Links>(nullptr);
     engine_.setService<LinkSettings>(nullptr);
     engine_.setService<Graphics>(nullptr);
+    engine_.setService<Share>(nullptr);
+    engine_.setService<Cameras>(nullptr);
+    engine_.setService<Snapshots>(nullptr);
 }
 
 bool GameServices::readLinkSettings(const std::string& contentDir, std::string* error) {
-    return sp::readLinkSettings(contentDir + "/settings/links.json", linkSettings_, error);
+    bool ok = sp::readLinkSettings(contentDir + "/settings/links.json", linkSettings_, error);
+    if (!linkSettings_.packageId.empty()) share_.setAuthority(linkSettings_.packageId + ".photos");
+    return ok;
 }
 
 }  // namespace sp

@@ -1,6 +1,7 @@
 // Everything a run of the game plugs into its engine besides the scene: the audio device, the
 // assets backed by the devices, the scene renderer (with the optional advert placeholder), and
-// the desktop stand-ins for adverts and links with the link settings. The harness and the
+// the desktop stand-ins for adverts, links, sharing and the camera, with the link settings, and
+// snapshots of the screen into the data folder when the run draws. The harness and the
 // benchmarks build a run the same way through it.
 //
 //   GameServices services(engine, display.get(), {/*nullAudio=*/headless, /*recordLinks=*/true});
@@ -15,8 +16,10 @@
 
 #include "ads/DesktopAds.h"
 #include "audio/Audio.h"
+#include "camera/Cameras.h"
 #include "links/DesktopLinks.h"
 #include "links/LinkSettings.h"
+#include "photos/DesktopShare.h"
 
 namespace sp {
 
@@ -26,11 +29,13 @@ class SceneRenderer;
 class AdStrip;
 class DeviceAudio;
 class RuntimeAssets;
+class Snapshots;
 
 struct ServiceOptions {
     bool nullAudio = false;    // a device that plays nothing (headless, benchmarks)
     bool recordLinks = true;   // links are only recorded, never opened
     bool adStrip = false;      // a placeholder strip where the banner would stand
+    bool editor = false;       // the game counts as running in the development editor (no sharing)
 };
 
 class GameServices {
@@ -42,7 +47,7 @@ public:
 
     AudioDevice& audio() { return *audio_; }
     // Reads content/settings/links.json; false with `error` set when it is broken (the links
-    // then go nowhere, the game goes on).
+    // then go nowhere, the game goes on). The share layer's content URIs name the package.
     bool readLinkSettings(const std::string& contentDir, std::string* error);
 
 private:
@@ -55,6 +60,9 @@ private:
     DesktopAds ads_;
     DesktopLinks links_;
     LinkSettings linkSettings_;
+    DesktopShare share_;
+    NoCameras cameras_;
+    std::unique_ptr<Snapshots> snapshots_;
 };
 
 }  // namespace sp

@@ -117,7 +117,7 @@ int runGame(const Options& o) {
     if (!displayNote.empty()) engine.log().warning(displayNote);
 
     // No advertising package and, headless or when asked, no browser: both only record.
-    GameServices services(engine, display.get(), {headless, headless || o.noOpenLinks, o.adStrip});
+    GameServices services(engine, display.get(), {headless, headless || o.noOpenLinks, o.adStrip, o.editor});
     engine.log().info("sudsypaws: " + std::string(headless ? "headless " : "window ") + std::to_string(eo.screenWidth) +
                       "x" + std::to_string(eo.screenHeight) + (services.audio().isNull() ? ", silent" : ", with sound"));
 

@@ -56,6 +56,7 @@ const char* usageText() {
            "  --gallery DIR         with --autoplay: save a screenshot at each stage into DIR\n"
            "  --no-open-links       record links instead of opening them\n"
            "  --ad-strip            show a placeholder strip where the banner advert would stand\n"
+           "  --editor              run as in the development editor: the share button only saves\n"
            "  --no-vsync            do not wait for the display between frames\n"
            "  --help                this text\n";
 }
@@ -82,6 +83,8 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
             o.noOpenLinks = true;
         } else if (arg == "--ad-strip") {
             o.adStrip = true;
+        } else if (arg == "--editor") {
+            o.editor = true;
         } else if (arg == "--no-vsync") {
             o.vsync = false;
         } else if (arg == "--size") {

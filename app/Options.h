@@ -26,6 +26,7 @@ struct Options {
     std::string galleryDir;  // with --autoplay: a screenshot at each milestone
     bool noOpenLinks = false;
     bool adStrip = false;
+    bool editor = false;  // count as running in the development editor: snapshots, no sharing
     bool vsync = true;
 };
 

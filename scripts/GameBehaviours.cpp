@@ -12,11 +12,16 @@
 #include "menu/BubbleTap.h"
 #include "menu/ButtonManager.h"
 #include "menu/MoreGamesScript.h"
+#include "menu/RatePanel.h"
+#include "menu/TouchOnStar.h"
 #include "menu/Openurl.h"
 #include "menu/adsmanger.h"
+#include "screen/HandLegAnim.h"
+#include "screen/LiveVideo.h"
 #include "screen/ResolutionFixer.h"
 #include "sound/SoundManager.h"
 #include "spa/KittyHandNFootManager.h"
+#include "spa/StyleManager.h"
 
 namespace sp {
 
@@ -37,6 +42,11 @@ void addGameBehaviours(ClassRegistry& registry) {
     registry.add<BubbleTap>();
     registry.add<Openurl>();
     registry.add<MoreGamesScript>();
+    registry.add<StyleManager>();
+    registry.add<RatePanel>();
+    registry.add<TouchOnStar>();
+    registry.add<LiveVideo>();
+    registry.add<HandLegAnim>();
 }
 
 }  // namespace sp

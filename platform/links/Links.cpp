@@ -38,6 +38,33 @@ UrlKind classifyUrl(const std::string& url) {
     return UrlKind::Refused;
 }
 
+std::string percentEncode(const std::string& text) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : text) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (letterOrDigit || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string mailtoLink(const std::string& address, const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string link = "mailto:" + address;
+    char separator = '?';
+    for (const auto& field : fields) {
+        link += separator + field.first + "=" + percentEncode(field.second);
+        separator = '&';
+    }
+    return link;
+}
+
 std::string desktopAddress(const std::string& url) {
     if (classifyUrl(url) != UrlKind::Market) return url;
     size_t rest = url.find("://");

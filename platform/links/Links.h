@@ -9,11 +9,15 @@
 //   classifyUrl("market://details?id=com.x") == UrlKind::Market
 //   desktopAddress("market://details?id=com.x") == "https://play.google.com/store/apps/details?id=com.x"
 //
+//   mailtoLink("a@b.org", {{"subject", "Hi there"}}) == "mailto:a@b.org?subject=Hi%20there"
+//
 // Errors: open() returns false for a refused address (and says why in the log); the game gets
 // no other result. Nothing here throws.
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sp {
 
@@ -27,6 +31,12 @@ UrlKind classifyUrl(const std::string& url);
 // for the same query ("market://details?id=X" -> https://play.google.com/store/apps/details?id=X);
 // every other address is returned as it is.
 std::string desktopAddress(const std::string& url);
+
+// Every byte but the unreserved ones (letters, digits, - . _ ~) as %XX.
+std::string percentEncode(const std::string& text);
+
+// "mailto:ADDRESS?name=value&name=value", each value percent-encoded (the standard mailto form).
+std::string mailtoLink(const std::string& address, const std::vector<std::pair<std::string, std::string>>& fields);
 
 class Links {
 public:

@@ -1,0 +1,58 @@
+// Snapshots: the finished screen saved as a PNG picture in the app's data folder.
+//
+//   Snapshots snapshots(engine.log(), engine.trace(), graphics, dataDir);
+//   engine.setService<Snapshots>(&snapshots);
+//   // in a behaviour, after co_await endOfFrame() (the frame is drawn, not yet shown):
+//   std::string path = engine().service<Snapshots>()->capture();   // empty when it failed
+//
+// A picture is 24-bit RGB, as many pixels as the screen, named by local time
+// "yyyy-MM-dd-HHmmss.png". A second picture in the same second does not replace the first: it is
+// saved as "...-2.png", then "-3", and so on. The file is written to a temporary file beside it
+// and renamed when complete, so a full disk or an interrupted write never leaves a broken
+// picture. Each picture saved is one info line with its path and one trace event
+// {"kind":"snapshot","path":P,"width":W,"height":H}.
+//
+// Errors: a picture that cannot be written (no folder, read-only, full disk) gives one error line
+// naming the file and the cause, and an empty result; nothing is left behind and the next
+// capture tries again. Nothing here throws. Game thread only.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <string>
+
+namespace sp {
+
+class Log;
+class Trace;
+class Graphics;
+
+// The local date and time now.
+std::tm localTimeNow();
+
+// "2024-03-07-154502.png" for 15:45:02 on 7 March 2024.
+std::string snapshotName(const std::tm& local);
+
+// `folder`/`name`, or with "-2", "-3", ... before ".png" when that file exists already.
+std::string unusedPath(const std::string& folder, const std::string& name);
+
+class Snapshots {
+public:
+    using Clock = std::function<std::tm()>;
+
+    Snapshots(Log& log, Trace& trace, Graphics& graphics, std::string folder, Clock clock = localTimeNow)
+        : log_(log), trace_(trace), graphics_(graphics), folder_(std::move(folder)), clock_(std::move(clock)) {}
+
+    // Saves the screen as drawn this frame; the file's full path, or empty after an error line.
+    std::string capture();
+    const std::string& folder() const { return folder_; }
+
+private:
+    Log& log_;
+    Trace& trace_;
+    Graphics& graphics_;
+    std::string folder_;
+    Clock clock_;
+};
+
+}  // namespace sp

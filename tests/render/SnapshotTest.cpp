@@ -1,0 +1,165 @@
+// Snapshots of a drawn headless screen: the file's name, format, size and pixels, the suffix that
+// keeps a second picture of the same second, and writes that fail without leaving anything.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "RenderFixture.h"
+#include "core/Log.h"
+#include "core/Trace.h"
+#include "photos/Snapshots.h"
+#include "render/Png.h"
+
+namespace sp::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::tm at(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
+class SnapshotTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        dir = fs::temp_directory_path() / ("sp_snapshot_test-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        log.setEcho(false);
+        log.addListener([this](LogLevel level, const std::string& line) { lines.push_back(logLevelName(level) + (": " + line)); });
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A frame of one colour with a white square in the top-left quarter, as the snapshot sees it.
+    void drawPicture(Rgba background) {
+        g().beginFrame();
+        DrawItem square = DrawItem::sprite(solidTexture({1, 1, 1, 1}), {-5, 0, 5, 5}, Affine2{});
+        g().renderCamera(screenCamera(background), {square});
+        g().endFrame();
+    }
+    Snapshots snapshots(const fs::path& folder) {
+        return Snapshots(log, trace, g(), folder.string(), [this] { return now; });
+    }
+    std::vector<std::string> files(const fs::path& folder) const {
+        std::vector<std::string> out;
+        for (auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path dir;
+    Log log;
+    Trace trace;
+    std::vector<std::string> lines;
+    std::tm now = at(2024, 3, 7, 15, 45, 2);
+};
+
+TEST(SnapshotNameTest, LocalTimeWithHyphensAndTwoDigitFields) {
+    EXPECT_EQ(snapshotName(at(2024, 3, 7, 15, 45, 2)), "2024-03-07-154502.png");
+    EXPECT_EQ(snapshotName(at(1999, 12, 31, 0, 0, 9)), "1999-12-31-000009.png");
+}
+
+TEST_F(SnapshotTest, SavesTheDrawnScreenAs24BitRgbNamedByLocalTimeAndTracesIt) {
+    std::string error;
+    ASSERT_TRUE(trace.open((dir / "t.jsonl").string(), &error)) << error;
+    drawPicture({0, 0, 1, 1});
+    std::string path = snapshots(dir).capture();
+    trace.close();
+    EXPECT_EQ(path, (dir / "2024-03-07-154502.png").string());
+
+    std::ifstream raw(path, std::ios::binary);
+    std::string head(26, '\0');
+    raw.read(head.data(), 26);
+    EXPECT_EQ(static_cast<int>(head[24]), 8) << "8 bits a channel";
+    EXPECT_EQ(static_cast<int>(head[25]), 2) << "colour type 2: RGB, no alpha";
+    PngImage image;
+    ASSERT_TRUE(readPng(path, image, &error)) << error;
+    EXPECT_EQ(image.width, kSize);
+    EXPECT_EQ(image.height, kSize);
+    auto at = [&](int x, int y) { return Rgb{image.rgba[(y * kSize + x) * 4], image.rgba[(y * kSize + x) * 4 + 1], image.rgba[(y * kSize + x) * 4 + 2]}; };
+    EXPECT_TRUE(near(at(5, 5), {255, 255, 255})) << "the square, top-left: the file's rows are top first";
+    EXPECT_TRUE(near(at(50, 50), {0, 0, 255}));
+    EXPECT_TRUE(near(at(50, 5), {0, 0, 255}));
+
+    EXPECT_EQ(lines, std::vector<std::string>{"info: " + path});
+    std::ifstream in(dir / "t.jsonl");
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    nlohmann::json event = nlohmann::json::parse(line);
+    EXPECT_EQ(event["kind"], "snapshot");
+    EXPECT_EQ(event["path"], path);
+    EXPECT_EQ(event["width"], kSize);
+    EXPECT_EQ(event["height"], kSize);
+}
+
+TEST_F(SnapshotTest, PicturesOfTheSameSecondGetASuffixAndNoneIsLost) {
+    Snapshots s = snapshots(dir);
+    drawPicture({1, 0, 0, 1});
+    std::string first = s.capture();
+    drawPicture({0, 1, 0, 1});
+    std::string second = s.capture();
+    drawPicture({0, 0, 1, 1});
+    std::string third = s.capture();
+    now.tm_sec = 3;
+    std::string nextSecond = s.capture();
+    EXPECT_EQ(files(dir), (std::vector<std::string>{"2024-03-07-154502-2.png", "2024-03-07-154502-3.png",
+                                                     "2024-03-07-154502.png", "2024-03-07-154503.png"}));
+    EXPECT_EQ(second, (dir / "2024-03-07-154502-2.png").string());
+    EXPECT_EQ(third, (dir / "2024-03-07-154502-3.png").string());
+    PngImage image;
+    std::string error;
+    ASSERT_TRUE(readPng(first, image, &error)) << error;
+    EXPECT_EQ(image.rgba[(40 * kSize + 40) * 4], 255) << "the first picture is still the red one";
+    ASSERT_TRUE(readPng(second, image, &error)) << error;
+    EXPECT_EQ(image.rgba[(40 * kSize + 40) * 4 + 1], 255) << "the second the green one";
+}
+
+// A folder that cannot be written to (here a file stands where it should be) and a disk that
+// fills up during the write (a file size limit): one error line each, no file and no temporary
+// file left, and the next picture into a good folder is saved.
+TEST_F(SnapshotTest, AFailedWriteIsOneErrorLineLeavesNothingAndTheNextSnapshotWorks) {
+    drawPicture({0, 0, 1, 1});
+    std::ofstream(dir / "blocked") << "a file, not a folder";
+    EXPECT_EQ(snapshots(dir / "blocked").capture(), "");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("error: Snapshot not saved: " + (dir / "blocked" / "2024-03-07-154502.png").string(), 0), 0u)
+        << lines[0];
+
+    lines.clear();
+    fs::create_directories(dir / "full");
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit tiny = old;
+    tiny.rlim_cur = 40;  // bytes: less than any picture
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    std::string full = snapshots(dir / "full").capture();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(full, "");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("error: Snapshot not saved: "), std::string::npos) << lines[0];
+    EXPECT_TRUE(files(dir / "full").empty()) << "no half-written picture, no temporary file";
+
+    lines.clear();
+    std::string saved = snapshots(dir / "full").capture();
+    EXPECT_EQ(saved, (dir / "full" / "2024-03-07-154502.png").string());
+    EXPECT_EQ(files(dir / "full"), std::vector<std::string>{"2024-03-07-154502.png"});
+    EXPECT_EQ(lines, std::vector<std::string>{"info: " + saved});
+}
+
+}  // namespace
+}  // namespace sp::test
