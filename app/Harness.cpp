@@ -12,6 +12,7 @@
 #include "GameServices.h"
 #include "InputScript.h"
 #include "core/Engine.h"
+#include "physics/Physics2D.h"
 #include "render/Display.h"
 #include "render/Png.h"
 
@@ -110,6 +111,7 @@ int runGame(const Options& o) {
 
     ClassRegistry registry;
     addEngineComponents(registry);
+    addPhysicsComponents(registry);
     addGameBehaviours(registry);
     Engine engine(eo, &registry);
     engineForErrors = &engine;

@@ -14,7 +14,7 @@
 #include "common/BubbleWaterTalkMoving.h"
 #include "common/ToolButton.h"
 #include "core/Engine.h"
-#include "physics/PhysicsWorld.h"
+#include "physics/Physics2D.h"
 
 namespace sp {
 namespace {
@@ -48,6 +48,7 @@ struct BenchGame {
     std::unique_ptr<Engine> engine;
     explicit BenchGame(int bubbles) {
         addEngineComponents(registry);
+        addPhysicsComponents(registry);
         addGameBehaviours(registry);
         EngineOptions o;
         o.contentDir = writeBenchContent();
@@ -86,6 +87,7 @@ BENCHMARK(BM_HeadlessFrameNoRender)->Iterations(400)->Repetitions(5)->ReportAggr
 void BM_BroadcastTenBehavioursThreeLevels(benchmark::State& state) {
     ClassRegistry registry;
     addEngineComponents(registry);
+    addPhysicsComponents(registry);
     registry.add<Answer>();
     EngineOptions o;
     o.dataDir = std::filesystem::temp_directory_path().string();

@@ -24,6 +24,7 @@
 #include "GameBehaviours.h"
 #include "GameServices.h"
 #include "core/Engine.h"
+#include "physics/Physics2D.h"
 #include "render/Display.h"
 
 namespace sp {
@@ -61,6 +62,7 @@ struct HomeRun {
             if (!display) die(error);
         }
         addEngineComponents(registry);
+        addPhysicsComponents(registry);
         addGameBehaviours(registry);
         EngineOptions o;
         o.contentDir = SP_BENCH_CONTENT_DIR;

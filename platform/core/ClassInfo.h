@@ -1,6 +1,6 @@
 // What the engine knows about a component or behaviour class: its name (as scene files write
 // it), how to make one, its field table and its method table. Built once per class from the
-// class's own static describe() and bindMessages() (both optional):
+// class's own static describe(), bindMessages() and dumpState() (all optional):
 //
 //   struct ToolButton : Behaviour {
 //       static constexpr const char* kTypeName = "ToolButton";
@@ -8,6 +8,9 @@
 //       static void bindMessages(MessageTable<ToolButton>& t);
 //   };
 //   registry.add<ToolButton>();        // scene files may now name "ToolButton"
+//
+// dumpState(const T&, Json& j) adds what a component shows to its object's trace dump
+// (SceneDump.h), for kinds that live outside the core.
 #pragma once
 
 #include <algorithm>
@@ -24,6 +27,8 @@
 namespace sp {
 
 class Behaviour;
+class Engine;
+class Physics;
 
 class ClassInfo {
 public:
@@ -31,6 +36,7 @@ public:
     bool isBehaviour = false;
     std::vector<FieldInfo> fields;
     std::vector<MethodEntry> methods;  // sorted by id
+    void (*dumpState)(const Component& c, Json& j) = nullptr;
 
     // A fresh instance with its references named after their fields.
     std::unique_ptr<Component> make() const;
@@ -63,14 +69,20 @@ const ClassInfo& ClassInfo::of() {
             std::stable_sort(c.methods.begin(), c.methods.end(),
                              [](const MethodEntry& a, const MethodEntry& b) { return a.id < b.id; });
         }
+        if constexpr (requires(const T& t, Json& j) { T::dumpState(t, j); }) {
+            c.dumpState = [](const Component& comp, Json& j) { T::dumpState(static_cast<const T&>(comp), j); };
+        }
         return c;
     }();
     return info;
 }
 
-// Component classes by the names scene files use.
+// Component classes by the names scene files use, and the physics world that makes the
+// collider kinds work (the physics library registers both; see Physics.h).
 class ClassRegistry {
 public:
+    using PhysicsFactory = std::unique_ptr<Physics> (*)(Engine& engine);
+
     template <class T>
     void add() {
         const ClassInfo& info = ClassInfo::of<T>();
@@ -80,12 +92,15 @@ public:
         auto it = byName_.find(name);
         return it == byName_.end() ? nullptr : it->second;
     }
+    void setPhysics(PhysicsFactory make) { physics_ = make; }
+    PhysicsFactory physics() const { return physics_; }
 
 private:
     std::map<std::string, const ClassInfo*, std::less<>> byName_;
+    PhysicsFactory physics_ = nullptr;
 };
 
-// Components of the engine itself (sprites, colliders, cameras, audio sources, ...).
+// Components of the engine itself (sprites, text, cameras, audio sources, animators).
 void addEngineComponents(ClassRegistry& registry);
 
 }  // namespace sp

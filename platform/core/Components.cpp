@@ -2,7 +2,6 @@
 
 #include "Animator.h"
 #include "Engine.h"
-#include "physics/Physics2D.h"
 
 namespace sp {
 
@@ -88,10 +87,6 @@ void addEngineComponents(ClassRegistry& registry) {
     registry.add<Camera>();
     registry.add<AudioSource>();
     registry.add<Animator>();
-    registry.add<BoxCollider2D>();
-    registry.add<CircleCollider2D>();
-    registry.add<PolygonCollider2D>();
-    registry.add<Rigidbody2D>();
 }
 
 }  // namespace sp

@@ -3,7 +3,8 @@
 //   TextLabel       a line of text with a colour, a size in world units and an alignment
 //   Camera          an orthographic view, drawn in depth order, onto the screen or a target
 //   AudioSource     plays a clip, once or looping, at a volume
-// Colliders and rigid bodies are in physics/Physics2D.h, animators in Animator.h.
+// Animators are in Animator.h. Colliders and rigid bodies come with the physics library, which
+// registers them beside these (see Physics.h).
 #pragma once
 
 #include <cstdint>

@@ -4,8 +4,6 @@
 
 #include "Animator.h"
 #include "DefaultAssets.h"
-#include "physics/Physics2D.h"
-#include "physics/PhysicsWorld.h"
 
 namespace sp {
 namespace {
@@ -18,6 +16,17 @@ public:
     void stop(uint32_t) override {}
     bool isPlaying(uint32_t) const override { return false; }
     void setVolume(uint32_t, float) override {}
+};
+
+// The physics of an engine whose registry has none: no colliders, so nothing to step or touch.
+class NoPhysics : public Physics {
+public:
+    void sync() override {}
+    void step(float) override {}
+    void begunContacts(std::vector<Contact>& out) override { out.clear(); }
+    void stayingContacts(std::vector<Contact>& out) override { out.clear(); }
+    Object* pick(Vec2) override { return nullptr; }
+    void ignoreLayerCollision(int, int, bool) override {}
 };
 
 // Behaviours of `root` and of its descendants that are active, in depth-first order.
@@ -44,7 +53,8 @@ Engine::Engine(EngineOptions options, const ClassRegistry* registry)
     world_ = std::make_unique<World>(this);
     store_ = std::make_unique<Store>(options_.dataDir + "/prefs.json", log_);
     scenes_ = std::make_unique<Scenes>(*this, options_.contentDir);
-    physics_ = std::make_unique<PhysicsWorld>(*this);
+    if (ClassRegistry::PhysicsFactory make = registry_->physics()) physics_ = make(*this);
+    if (!physics_) physics_ = std::make_unique<NoPhysics>();
     defaultAssets_ = std::make_unique<DefaultAssets>(options_.contentDir, log_);
     silentAudio_ = std::make_unique<SilentAudio>();
     assets_ = defaultAssets_.get();
@@ -81,12 +91,7 @@ void Engine::frame(float dt) {
     // 3. input
     dispatchTouch();
     // 4. physics
-    physicsTime_ += dt;
-    for (int i = 0; physicsTime_ >= kFixedStep - 1e-7 && i < kMaxPhysicsStepsPerFrame; ++i) {
-        physics_->step(kFixedStep);
-        physicsTime_ -= kFixedStep;
-    }
-    if (physicsTime_ > kFixedStep) physicsTime_ = 0;
+    stepPhysics(dt);
     // 5. update
     runPendingStarts();
     runUpdates();
@@ -102,6 +107,39 @@ void Engine::frame(float dt) {
     scheduler_.resumeEndOfFrame();
     // 11. cleanup
     cleanup();
+}
+
+void Engine::stepPhysics(float dt) {
+    physicsTime_ += dt;
+    for (int i = 0; physicsTime_ >= kFixedStep - 1e-7 && i < kMaxPhysicsStepsPerFrame; ++i) {
+        physics_->step(kFixedStep);
+        physicsTime_ -= kFixedStep;
+        physics_->begunContacts(contacts_);
+        deliverContacts(true);
+        physics_->stayingContacts(contacts_);
+        deliverContacts(false);
+    }
+    if (physicsTime_ > kFixedStep) physicsTime_ = 0;
+}
+
+void Engine::deliverContacts(bool begin) {
+    for (const Contact& contact : contacts_) {
+        Object* self = contact.self.get();
+        Object* other = contact.other.get();
+        if (!self || !other) continue;
+        for (size_t i = 0; i < self->components().size(); ++i) {
+            Component* c = self->components()[i].get();
+            if (!c->classInfo().isBehaviour) continue;
+            auto* b = static_cast<Behaviour*>(c);
+            if (!b->enabled() || !b->started()) continue;
+            if (begin) {
+                guard(*b, "onContactBegin", [&] { b->onContactBegin(*other); });
+            } else {
+                guard(*b, "onContactStay", [&] { b->onContactStay(*other); });
+            }
+            if (!contact.other.get()) break;
+        }
+    }
 }
 
 void Engine::runPendingStarts() {

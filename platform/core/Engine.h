@@ -36,6 +36,7 @@
 #include "Components.h"
 #include "Input.h"
 #include "Log.h"
+#include "Physics.h"
 #include "Random.h"
 #include "Scenes.h"
 #include "Scheduler.h"
@@ -45,8 +46,6 @@
 #include "World.h"
 
 namespace sp {
-
-class PhysicsWorld;
 
 // Draws the world's cameras; the engine calls it in the render phase.
 class FrameRenderer {
@@ -82,7 +81,8 @@ public:
     Store& store() { return *store_; }
     Trace& trace() { return trace_; }
     Scheduler& scheduler() { return scheduler_; }
-    PhysicsWorld& physics() { return *physics_; }
+    // The physics world of the registry (ClassRegistry::setPhysics), else one with no colliders.
+    Physics& physics() { return *physics_; }
     const FrameTime& time() const { return time_; }
     const EngineOptions& options() const { return options_; }
     const ClassRegistry& registry() const { return *registry_; }
@@ -144,6 +144,8 @@ public:
 private:
     void dispatchTouch();
     void runUpdates();
+    void stepPhysics(float dt);
+    void deliverContacts(bool begin);
     void cleanup();
     bool loading() const { return loadingDepth_ > 0; }
 
@@ -159,7 +161,7 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Scenes> scenes_;
-    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Physics> physics_;
     std::unique_ptr<AssetSource> defaultAssets_;
     std::unique_ptr<AudioOut> silentAudio_;
     AssetSource* assets_ = nullptr;
@@ -168,6 +170,7 @@ private:
     std::unordered_map<std::type_index, void*> services_;
     std::vector<std::function<void(float)>> animationHooks_;
     double physicsTime_ = 0;
+    std::vector<Contact> contacts_;
     ObjectHandle touched_;
     bool wasHeld_ = false;
     int loadingDepth_ = 0;

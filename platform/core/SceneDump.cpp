@@ -4,7 +4,6 @@
 #include "Behaviour.h"
 #include "Components.h"
 #include "World.h"
-#include "physics/Physics2D.h"
 
 namespace sp {
 namespace {
@@ -23,16 +22,15 @@ void addComponentState(const Object& o, nlohmann::json& j) {
         j["textColor"] = rgba(t->color);
         if (!j.contains("sortingOrder")) j["sortingOrder"] = t->sortingOrder;
     }
-    if (auto* c = o.get<Collider2D>()) j["colliderEnabled"] = c->enabled();
-    if (auto* rb = o.get<Rigidbody2D>()) {
-        j["gravityScale"] = rb->gravityScale;
-        j["kinematic"] = rb->isKinematic;
-    }
     if (auto* a = o.get<Animator>()) {
         j["animatorEnabled"] = a->enabled();
         nlohmann::json bools = nlohmann::json::object();
         for (auto& [name, value] : a->bools()) bools[name] = value;
         j["animatorBools"] = bools;
+    }
+    // Kinds from other libraries (colliders, rigid bodies) say what they show themselves.
+    for (auto& c : o.components()) {
+        if (c->classInfo().dumpState) c->classInfo().dumpState(*c, j);
     }
 }
 

@@ -31,12 +31,35 @@ void Rigidbody2D::describe(Fields<Rigidbody2D>& f) {
     f.field("freezeRotation", &Rigidbody2D::freezeRotation);
 }
 
+// The first collider of an object says whether it can be touched.
+void Collider2D::dumpState(const Collider2D& c, Json& j) {
+    if (!j.contains("colliderEnabled")) j["colliderEnabled"] = c.enabled();
+}
+
+void Rigidbody2D::dumpState(const Rigidbody2D& rb, Json& j) {
+    if (j.contains("kinematic")) return;  // an object's first body
+    j["gravityScale"] = rb.gravityScale;
+    j["kinematic"] = rb.isKinematic;
+}
+
 void Collider2D::detaching() {
-    if (Engine* e = object().world().engine()) e->physics().colliderRemoved(*this);
+    if (Engine* e = object().world().engine()) {
+        if (PhysicsWorld* w = PhysicsWorld::of(*e)) w->colliderRemoved(*this);
+    }
 }
 
 void Rigidbody2D::detaching() {
-    if (Engine* e = object().world().engine()) e->physics().bodyRemoved(*this);
+    if (Engine* e = object().world().engine()) {
+        if (PhysicsWorld* w = PhysicsWorld::of(*e)) w->bodyRemoved(*this);
+    }
+}
+
+void addPhysicsComponents(ClassRegistry& registry) {
+    registry.add<BoxCollider2D>();
+    registry.add<CircleCollider2D>();
+    registry.add<PolygonCollider2D>();
+    registry.add<Rigidbody2D>();
+    registry.setPhysics([](Engine& engine) -> std::unique_ptr<Physics> { return std::make_unique<PhysicsWorld>(engine); });
 }
 
 Vec2 Rigidbody2D::velocity() const {

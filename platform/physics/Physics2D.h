@@ -1,6 +1,8 @@
 // 2D physics on Box2D: colliders (box, circle, polygon) and rigid bodies as components, and the
-// physics world the engine steps at a fixed rate.
+// physics world the engine steps at a fixed rate (PhysicsWorld.h). One call makes both known:
 //
+//   addPhysicsComponents(registry);                   // scene files may name the kinds below
+//   Engine engine(options, &registry);                // and the engine steps a PhysicsWorld
 //   obj->add<Rigidbody2D>()->gravityScale = 0;
 //   obj->add<CircleCollider2D>()->radius = 0.2f;      // world units, before the object's scale
 //
@@ -18,14 +20,19 @@
 
 #include <vector>
 
+#include "core/ClassInfo.h"
 #include "core/Component.h"
 #include "core/Fields.h"
 #include "core/Math.h"
 
 namespace sp {
 
+// Registers the collider and rigid body kinds and the physics world that runs them.
+void addPhysicsComponents(ClassRegistry& registry);
+
 class Collider2D : public Component {
 public:
+    static void dumpState(const Collider2D& c, Json& j);
     Vec2 offset{0, 0};
     bool isTrigger = false;  // kept for scene content; all contacts are sensor contacts
     void detaching() override;
@@ -61,6 +68,7 @@ class Rigidbody2D : public Component {
 public:
     static constexpr const char* kTypeName = "Rigidbody2D";
     static void describe(Fields<Rigidbody2D>& f);
+    static void dumpState(const Rigidbody2D& rb, Json& j);
     float gravityScale = 1;
     bool isKinematic = false;
     bool freezeRotation = false;

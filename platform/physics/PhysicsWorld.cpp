@@ -62,7 +62,6 @@ struct PhysicsWorld::Impl {
     Engine& engine;
     b2World world{b2Vec2(0, -9.81f)};
     Listener listener;
-    std::vector<std::pair<ObjectHandle, ObjectHandle>> events;
     std::vector<PairKey> fresh;  // contacts that began in the current step, sorted
     uint16_t layerMask[16];      // bit j of layerMask[i]: layer i meets layer j
 
@@ -222,41 +221,23 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void queue(b2Fixture* a, b2Fixture* b) {
+    // The sides of one contact: each collider's object, then each body's object where it differs.
+    static void addSides(b2Fixture* a, b2Fixture* b, std::vector<Contact>& out) {
         Collider2D* ca = colliderOf(a);
         Collider2D* cb = colliderOf(b);
-        events.emplace_back(ca->object().handle(), contactSide(*cb).handle());
-        events.emplace_back(cb->object().handle(), contactSide(*ca).handle());
         Object& ra = contactSide(*ca);
         Object& rbo = contactSide(*cb);
-        if (&ra != &ca->object()) events.emplace_back(ra.handle(), rbo.handle());
-        if (&rbo != &cb->object()) events.emplace_back(rbo.handle(), ra.handle());
-    }
-
-    void deliver(bool begin) {
-        for (auto& [self, other] : events) {
-            Object* s = self.get();
-            Object* o = other.get();
-            if (!s || !o) continue;
-            for (size_t i = 0; i < s->components().size(); ++i) {
-                Component* c = s->components()[i].get();
-                if (!c->classInfo().isBehaviour) continue;
-                auto* b = static_cast<Behaviour*>(c);
-                if (!b->enabled() || !b->started()) continue;
-                if (begin) {
-                    engine.guard(*b, "onContactBegin", [&] { b->onContactBegin(*o); });
-                } else {
-                    engine.guard(*b, "onContactStay", [&] { b->onContactStay(*o); });
-                }
-                if (!other.get()) break;
-            }
-        }
-        events.clear();
+        out.push_back({ca->object().handle(), rbo.handle()});
+        out.push_back({cb->object().handle(), ra.handle()});
+        if (&ra != &ca->object()) out.push_back({ra.handle(), rbo.handle()});
+        if (&rbo != &cb->object()) out.push_back({rbo.handle(), ra.handle()});
     }
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld* PhysicsWorld::of(Engine& engine) { return dynamic_cast<PhysicsWorld*>(&engine.physics()); }
 
 void PhysicsWorld::setGravity(Vec2 g) { impl_->world.SetGravity(b2Vec2(g.x, g.y)); }
 
@@ -285,22 +266,29 @@ void PhysicsWorld::step(float dt) {
     impl_->listener.begun.clear();
     impl_->world.Step(dt, 8, 3);
     impl_->writeBack();
-    // Contacts that began in this step get contact-begin; the others still touching get stay.
+}
+
+// Contacts that began in the last step get contact-begin; the others still touching get stay.
+void PhysicsWorld::begunContacts(std::vector<Contact>& out) {
+    out.clear();
     auto& fresh = impl_->fresh;
     fresh.clear();
     for (auto& [a, b] : impl_->listener.begun) {
         fresh.push_back({a, b});
-        impl_->queue(a, b);
+        Impl::addSides(a, b, out);
     }
     std::sort(fresh.begin(), fresh.end());
     impl_->listener.begun.clear();
-    impl_->deliver(true);
+}
+
+void PhysicsWorld::stayingContacts(std::vector<Contact>& out) {
+    out.clear();
+    const auto& fresh = impl_->fresh;
     for (b2Contact* c = impl_->world.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching() || !c->IsEnabled()) continue;
         if (std::binary_search(fresh.begin(), fresh.end(), PairKey{c->GetFixtureA(), c->GetFixtureB()})) continue;
-        impl_->queue(c->GetFixtureA(), c->GetFixtureB());
+        Impl::addSides(c->GetFixtureA(), c->GetFixtureB(), out);
     }
-    impl_->deliver(false);
 }
 
 Object* PhysicsWorld::pick(Vec2 p) {

@@ -1,13 +1,12 @@
-// The physics world of an engine (see Physics2D.h for what it simulates and reports).
-//   physics.sync();            // bodies and fixtures follow components and transforms
-//   physics.step(1 / 60.0f);   // one fixed step, then contact callbacks
-//   Object* hit = physics.pick({x, y});   // top-most enabled collider under a world point
+// The physics world of an engine on Box2D: the core's Physics (core/Physics.h) for the
+// components of Physics2D.h, which says what it simulates and reports.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "core/Math.h"
+#include "core/Physics.h"
 
 namespace sp {
 
@@ -16,22 +15,25 @@ class Object;
 class Collider2D;
 class Rigidbody2D;
 
-class PhysicsWorld {
+class PhysicsWorld : public Physics {
 public:
     explicit PhysicsWorld(Engine& engine);
-    ~PhysicsWorld();
+    ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+    // The engine's physics world when it is this kind, else null.
+    static PhysicsWorld* of(Engine& engine);
+
     void setGravity(Vec2 g);
-    // Colliders on layers a and b (0..15) stop reporting contacts with each other, e.g. bubbles
-    // among bubbles. Applies to colliders made from now on.
-    void ignoreLayerCollision(int a, int b, bool ignore = true);
-    void sync();
-    void step(float dt);
+    void ignoreLayerCollision(int a, int b, bool ignore = true) override;
+    void sync() override;
+    void step(float dt) override;
+    void begunContacts(std::vector<Contact>& out) override;
+    void stayingContacts(std::vector<Contact>& out) override;
     // The object whose collider is top-most under the point: highest sorting order of its
     // sprite, then nearest to the camera (lowest z), then the one made last.
-    Object* pick(Vec2 worldPoint);
+    Object* pick(Vec2 worldPoint) override;
 
     void colliderRemoved(Collider2D& c);
     void bodyRemoved(Rigidbody2D& b);

@@ -3,7 +3,6 @@
 #include "ads/Ads.h"
 #include "common/BubbleWaterTalkMoving.h"
 #include "core/Engine.h"
-#include "physics/PhysicsWorld.h"
 
 namespace sp {
 namespace {

@@ -1,7 +1,6 @@
 // Contacts with the other-object rule, tools that are never pushed, and touch dispatch.
 #include "TestSupport.h"
 #include "physics/Physics2D.h"
-#include "physics/PhysicsWorld.h"
 
 namespace sp::test {
 namespace {
@@ -79,6 +78,38 @@ TEST_F(EngineTest, IgnoredLayersReportNoContactsWithEachOther) {
         { "name": "C", "components": [ { "type": "CircleCollider2D", "radius": 0.5 } ] } ] })");
     frames(3);
     EXPECT_EQ(seen("a:begin"), (std::vector<std::string>{"a:begin C"}));
+}
+
+}  // namespace sp::test
+
+namespace sp::test {
+
+// Physics kinds live outside the core and still show in dumps: the first collider says whether
+// the object can be touched, the body its gravity and kind.
+TEST_F(EngineTest, DumpsShowTheFirstColliderAndTheBody) {
+    load(R"({ "objects": [ { "name": "Tool", "components": [
+        { "type": "BoxCollider2D", "enabled": false }, { "type": "CircleCollider2D" },
+        { "type": "Rigidbody2D", "gravityScale": 0.25, "isKinematic": true } ] },
+      { "name": "Plain" } ] })");
+    nlohmann::json tool = dumpObject(obj("Tool"));
+    EXPECT_EQ(tool["colliderEnabled"], false);
+    EXPECT_EQ(tool["gravityScale"], 0.25);
+    EXPECT_EQ(tool["kinematic"], true);
+    nlohmann::json plain = dumpObject(obj("Plain"));
+    EXPECT_FALSE(plain.contains("colliderEnabled") || plain.contains("gravityScale"));
+}
+
+// Without the physics library an engine still runs: nothing can be touched, nothing meets.
+TEST(EngineWithoutPhysics, RunsFramesAndTouchesNothing) {
+    EngineOptions o;
+    o.dataDir = std::filesystem::temp_directory_path().string();
+    Engine engine(o);
+    Object* cam = engine.world().create("Cam");
+    cam->add<Camera>();
+    engine.input().setTouch({true, 540, 960});
+    for (int i = 0; i < 3; ++i) engine.frame(1.0f / 60.0f);
+    EXPECT_EQ(engine.touchedObject(), nullptr);
+    EXPECT_EQ(engine.registry().find("BoxCollider2D"), nullptr);
 }
 
 }  // namespace sp::test

@@ -11,6 +11,7 @@
 
 #include "GameBehaviours.h"
 #include "core/Engine.h"
+#include "physics/Physics2D.h"
 #include "core/SceneDump.h"
 
 namespace sp::test {
@@ -69,6 +70,7 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "scenes");
         addEngineComponents(registry_);
+        addPhysicsComponents(registry_);
         addGameBehaviours(registry_);
         registry_.add<Recorder>();
     }

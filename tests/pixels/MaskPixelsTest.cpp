@@ -13,6 +13,7 @@
 #include "GameBehaviours.h"
 #include "bath/MaskCamera.h"
 #include "core/Engine.h"
+#include "physics/Physics2D.h"
 #include "render/Display.h"
 #include "runtime/RuntimeAssets.h"
 #include "runtime/SceneRenderer.h"
@@ -54,6 +55,7 @@ protected:
         o.screenWidth = width;
         o.screenHeight = height;
         addEngineComponents(registry_);
+        addPhysicsComponents(registry_);
         addGameBehaviours(registry_);
         engine_ = std::make_unique<Engine>(o, &registry_);
         engine_->log().setEcho(false);
