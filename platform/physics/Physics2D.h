@@ -18,6 +18,7 @@
 // object's sprite when the scene gives no size.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/ClassInfo.h"
@@ -41,6 +42,8 @@ public:
     void* staticBody = nullptr;  // b2Body made for a collider without a rigid body
     Vec3 syncedPosition;         // the static body's transform as last written
     float syncedRotation = 0;
+    uint32_t layerBit = 0;       // the object's layer and the layers it meets, when the fixture was made
+    uint32_t layerMask = 0;
 };
 
 class BoxCollider2D : public Collider2D {

@@ -56,25 +56,40 @@ public:
     void BeginContact(b2Contact* c) override { begun.emplace_back(c->GetFixtureA(), c->GetFixtureB()); }
 };
 
+constexpr int kLayerCount = 32;
+
+// Box2D's own filter has 16 category bits; scene layers go to 31, so each collider keeps the
+// 32-bit layer bit and mask it was made with, and this filter compares those.
+class LayerFilter : public b2ContactFilter {
+public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        Collider2D* ca = colliderOf(a);
+        Collider2D* cb = colliderOf(b);
+        return (ca->layerMask & cb->layerBit) != 0 && (cb->layerMask & ca->layerBit) != 0;
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
     Engine& engine;
     b2World world{b2Vec2(0, -9.81f)};
     Listener listener;
-    std::vector<PairKey> fresh;  // contacts that began in the current step, sorted
-    uint16_t layerMask[16];      // bit j of layerMask[i]: layer i meets layer j
+    LayerFilter filter;
+    std::vector<PairKey> fresh;       // contacts that began in the current step, sorted
+    uint32_t layerMask[kLayerCount];  // bit j of layerMask[i]: layer i meets layer j
 
     explicit Impl(Engine& e) : engine(e) {
         world.SetContactListener(&listener);
-        // Resting bodies sleep (Box2D then skips them); a body moved by its transform is woken,
-        // so its contacts are updated on the next step.
-        for (auto& m : layerMask) m = 0xffff;
+        world.SetContactFilter(&filter);
+        for (auto& m : layerMask) m = ~0u;
         // Sensors never need time-of-impact sweeps: nothing here can tunnel through a response.
         world.SetContinuousPhysics(false);
     }
 
-    // Teleports the body when the object's transform changed since it was last synced.
+    // Teleports the body when the object's transform changed since it was last synced. Resting
+    // bodies sleep (Box2D then skips them); a moved body is woken, so its contacts are updated
+    // on the next step.
     static void placeBody(b2Body* body, const Object& o, Vec3& syncedPos, float& syncedRot) {
         Vec3 p = o.position();
         float rot = o.worldRotationZ();
@@ -122,9 +137,9 @@ struct PhysicsWorld::Impl {
         def.isSensor = true;
         def.density = 1;
         def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-        int layer = o.layer() & 15;
-        def.filter.categoryBits = static_cast<uint16_t>(1u << layer);
-        def.filter.maskBits = layerMask[layer];
+        int layer = o.layer() & (kLayerCount - 1);  // the loader accepts 0..31
+        c.layerBit = 1u << layer;
+        c.layerMask = layerMask[layer];
         b2PolygonShape poly;
         b2CircleShape circle;
         RectF r = spriteRect(o);
@@ -242,11 +257,11 @@ PhysicsWorld* PhysicsWorld::of(Engine& engine) { return dynamic_cast<PhysicsWorl
 void PhysicsWorld::setGravity(Vec2 g) { impl_->world.SetGravity(b2Vec2(g.x, g.y)); }
 
 void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
-    a &= 15;
-    b &= 15;
+    a &= kLayerCount - 1;
+    b &= kLayerCount - 1;
     auto set = [&](int i, int j) {
-        uint16_t bit = static_cast<uint16_t>(1u << j);
-        impl_->layerMask[i] = static_cast<uint16_t>(ignore ? impl_->layerMask[i] & ~bit : impl_->layerMask[i] | bit);
+        uint32_t bit = 1u << j;
+        impl_->layerMask[i] = ignore ? impl_->layerMask[i] & ~bit : impl_->layerMask[i] | bit;
     };
     set(a, b);
     set(b, a);

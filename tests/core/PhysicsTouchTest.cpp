@@ -1,4 +1,6 @@
 // Contacts with the other-object rule, tools that are never pushed, and touch dispatch.
+#include <algorithm>
+
 #include "TestSupport.h"
 #include "physics/Physics2D.h"
 
@@ -78,6 +80,27 @@ TEST_F(EngineTest, IgnoredLayersReportNoContactsWithEachOther) {
         { "name": "C", "components": [ { "type": "CircleCollider2D", "radius": 0.5 } ] } ] })");
     frames(3);
     EXPECT_EQ(seen("a:begin"), (std::vector<std::string>{"a:begin C"}));
+}
+
+// Layers 16 to 31 are layers of their own, not 0 to 15 again.
+TEST_F(EngineTest, HighLayersAreIgnoredOnlyWithThemselves) {
+    engine().physics().ignoreLayerCollision(8, 8);
+    engine().physics().ignoreLayerCollision(31, 31);
+    load(R"({ "objects": [
+        { "name": "A", "layer": 8, "components": [ { "type": "Recorder", "label": "a" },
+            { "type": "Rigidbody2D", "gravityScale": 0 }, { "type": "CircleCollider2D", "radius": 0.5 } ] },
+        { "name": "High", "layer": 24, "components": [ { "type": "CircleCollider2D", "radius": 0.5 } ] },
+        { "name": "Top", "layer": 31, "components": [ { "type": "Recorder", "label": "top" },
+            { "type": "Rigidbody2D", "gravityScale": 0 }, { "type": "CircleCollider2D", "radius": 0.5 } ] },
+        { "name": "Top2", "layer": 31, "components": [ { "type": "CircleCollider2D", "radius": 0.5 } ] },
+        { "name": "Fifteen", "layer": 15, "components": [ { "type": "CircleCollider2D", "radius": 0.5 } ] } ] })");
+    frames(3);
+    auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(sorted(seen("a:begin")), (std::vector<std::string>{"a:begin Fifteen", "a:begin High", "a:begin Top", "a:begin Top2"}));
+    EXPECT_EQ(sorted(seen("top:begin")), (std::vector<std::string>{"top:begin A", "top:begin Fifteen", "top:begin High"}));
 }
 
 }  // namespace sp::test
