@@ -423,45 +423,7 @@ void KittyHandNFootManager::CloseButtonMouseDown() {
     startSequence(PrepareForNextNailCut());
 }
 
-// --- Face powder and perfume --------------------------------------------------------------------
-
-// The powder stage begins: the paws can no longer be chosen and the bubble asks for the brush.
-void KittyHandNFootManager::MakeFacePowderOn() {
-    HandIconTap->setActive(false);
-    Talk1 = "Brush my";
-    Talk2 = "Mouth";
-    for (const Paw& paw : kPaws) (this->*paw.object)->require<BoxCollider2D>().setEnabled(false);
-}
-
-void KittyHandNFootManager::FacePowderBrushMouseDown() {}              // the powder stage
-void KittyHandNFootManager::FacePowderBrushMouseUp() {}                // the powder stage
-void KittyHandNFootManager::FacePowderBrushCollisionStay(Object*) {}  // the powder stage
-void KittyHandNFootManager::PerfumeMouseDown() {}                      // the perfume stage
-void KittyHandNFootManager::PerfumeMouseUp() {}                        // the perfume stage
-void KittyHandNFootManager::MakePerfumeOpen() {}                       // the perfume stage
-void KittyHandNFootManager::SprayPerfume() {}                          // the perfume stage
-Sequence KittyHandNFootManager::DeleteSpray(Object*) { co_return; }    // the perfume stage
-
-// --- Ending and the spa's buttons ---------------------------------------------------------------
-
-void KittyHandNFootManager::CurtainTasselMouseDown() {}  // the curtain closes for the dress-up stage
-void KittyHandNFootManager::BackButtonMouseDown() {}     // back to the bath, or the spa reloaded
-void KittyHandNFootManager::FbLikeButtonMouseDown() {}   // the like button's press
-void KittyHandNFootManager::FbLikeButtonMouseUp() {}     // the like button opens the social page
-void KittyHandNFootManager::RestartButtonMouseDown() {}  // the restart button's press
-void KittyHandNFootManager::RestartButtonMouseUp() {}    // the restart button opens the rating link
-void KittyHandNFootManager::DoneButtonMouseUp() {}       // the last panel and the end animation
-Sequence KittyHandNFootManager::LoadNextLevel() { co_return; }
-Sequence KittyHandNFootManager::MakeStylePanelOpen() { co_return; }
-Sequence KittyHandNFootManager::FbLikeButtonUp() { co_return; }
-Sequence KittyHandNFootManager::RestartButtonUp() { co_return; }
-void KittyHandNFootManager::GameEndAnimation() {}  // one end animation, repeating after Done
-
-// --- Snapshots ----------------------------------------------------------------------------------
-
-void KittyHandNFootManager::ShareButtonMouseUp() {}  // shares a snapshot
-void KittyHandNFootManager::SnapButtonMouseUp() {}   // saves a snapshot
-Sequence KittyHandNFootManager::TakeSnap() { co_return; }
-Sequence KittyHandNFootManager::ShareScreenshot() { co_return; }
+// The face powder, the perfume, the ending, the spa's buttons and the snapshots are in
+// KittyHandNFootManagerFinale.cpp.
 
 }  // namespace sp

@@ -8,6 +8,12 @@
 // kitten back and points the tap hint at the next paw not yet chosen. After the fourth paw the
 // face powder stage is announced.
 //
+// Then (KittyHandNFootManagerFinale.cpp): the brush rubs the face glows until the second one is
+// nearly opaque and the perfume opens; holding the perfume sprays a cloud every second; the
+// tassel closes the curtain, which reopens on the style panel; Done shows the last panel with an
+// end animation every 1.5 s. The snapshot and share buttons save the screen as a PNG file in the
+// data folder (and share it, outside the editor).
+//
 // An index outside one of the scene's lists (a bottle not in NailPolishObjects, too few colours,
 // cutter positions, HandTapPos entries or nails) is reported like a missing reference: one error
 // naming the field and the index, and the rest of that callback or sequence step is skipped.
@@ -21,6 +27,8 @@
 #include "core/Fields.h"
 
 namespace sp {
+
+struct LinkSettings;
 
 class KittyHandNFootManager : public Behaviour {
 public:
@@ -148,6 +156,8 @@ private:
     Sequence RestartButtonUp();
     void GameEndAnimation();
     Sequence TakeSnap();
+    bool saveSnapshot();
+    void openLink(std::string LinkSettings::*which);
     void showPaws(bool shown);
     const Paw* pawOf(const Object& pawObject) const;
 };
