@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "core/Animator.h"
+#include "core/Components.h"
 #include "core/Engine.h"
 #include "core/SceneDump.h"
 #include "physics/Physics2D.h"
@@ -19,6 +21,24 @@ Object* find(Engine& e, const char* name) {
 }
 
 Vec2 xy(const Object& o) { return {o.position().x, o.position().y}; }
+
+// The spa's nail care: a paw and the bottle to paint it with (-1: close the panel unpainted).
+struct SpaStep {
+    const char* paw;
+    int bottle;
+};
+constexpr SpaStep kSpaPlan[] = {{"RightLeg", 0}, {"LeftHand", -1}, {"LeftHand", 1}, {"RightHand", 2}, {"LeftLeg", 3}};
+constexpr int kPanelInFrames = 30;  // the panel has slid in
+constexpr int kFirstLook = 180, kLook = 20;
+
+bool talkSays(Engine& e, const std::string& first) {
+    for (Object* bubble : e.world().findAllWithTag("Talk")) {
+        Object* line = bubble->child(0);
+        auto* label = line ? line->get<TextLabel>() : nullptr;
+        if (label && label->text == first) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -60,11 +80,11 @@ TouchState Autoplay::tap(Engine& e, Object& target) {
 }
 
 // Presses on the tool, then moves the finger toward `target` at a steady speed.
-TouchState Autoplay::drag(Engine& e, Object& tool, Vec2 target) {
+TouchState Autoplay::drag(Engine& e, Object& tool, Vec2 target, bool picture) {
     if (holding_ != tool.name()) {
         Vec2 p = toScreen(e, xy(tool));
         holding_ = tool.name();
-        noteMilestone(tool.name(), 45);
+        if (picture) noteMilestone(tool.name(), 45);
         step_ = 0;
         touch_ = {true, p.x, p.y};
         return touch_;
@@ -127,6 +147,67 @@ TouchState Autoplay::bath(Engine& e) {
     return drag(e, *tool, target);
 }
 
+TouchState Autoplay::spa(Engine& e) {
+    if (announced_) return touch_.held ? release() : touch_;
+    if (talkSays(e, "Brush my")) {
+        announced_ = true;
+        e.log().info("autoplay: nail care done; the powder stage is announced");
+        noteMilestone("Powder", 20);
+        return touch_.held ? release() : touch_;
+    }
+    if (spaStep_ >= std::size(kSpaPlan)) return touch_.held ? release() : touch_;
+    const SpaStep& step = kSpaPlan[spaStep_];
+    Object* paw = find(e, (std::string("Paws/") + step.paw).c_str());
+    if (!paw) return touch_.held ? release() : touch_;  // hidden while another paw is worked on
+    return spaStep(e, *paw, step.bottle);
+}
+
+// One frame of a plan step, chosen from what the scene shows.
+TouchState Autoplay::spaStep(Engine& e, Object& paw, int bottle) {
+    const bool first = spaStep_ == 0;
+    Object* cutter = find(e, "NailCutter");
+    Object* icon = find(e, "NailPolishIcon");
+    Object* panel = find(e, "NailPolishPanel");
+    Object* hint = find(e, "HandIconTap");
+    auto* panelAnim = panel ? panel->get<Animator>() : nullptr;
+    bool panelOpen = panelAnim && !panelAnim->getBool("Exit");
+    if (holding_ == "NailCutter") {
+        if (usable(paw)) return drag(e, *cutter, xy(paw), false);
+        if (first) noteMilestone("Cutting", 70);
+        return release();  // the cutting has taken the cutter over
+    }
+    if (panelOpen && panelOpenFor_ >= 0 && ++panelOpenFor_ > kPanelInFrames) {
+        Object* target = find(e, bottle < 0 ? "NailPolishPanel/CloseButton"
+                                            : ("NailPolishPanel/Bottle" + std::to_string(bottle)).c_str());
+        if (!target) return touch_;
+        panelOpenFor_ = -1;
+        if (first) noteMilestone("Painted", 50);
+        if (bottle < 0) noteMilestone("Closed", 50);
+        ++spaStep_;
+        return tap(e, *target);
+    }
+    if (!panelOpen && icon && usable(*icon)) {
+        panelOpenFor_ = 0;
+        if (first) noteMilestone("Polish", kPanelInFrames - 2);
+        return tap(e, *icon);
+    }
+    if (cutter && usable(*cutter) && usable(paw)) {
+        if (lookAtHint_ > 0 && lookAtHint_--) return touch_;
+        return drag(e, *cutter, xy(paw), false);
+    }
+    if (hint && usable(paw)) {
+        // A look at the tap hint first; longer at the start, when the first bubble comes at 2.7 s.
+        if (hintShownFor_ == 0 && first) noteMilestone("open", kFirstLook - 10);
+        if (hintShownFor_ == 0 && spaStep_ == 1) noteMilestone("Next", kLook - 8);
+        if (++hintShownFor_ < (first ? kFirstLook : kLook)) return touch_;
+        hintShownFor_ = 0;
+        if (first) noteMilestone("Paw", 30);
+        lookAtHint_ = kLook * 2;  // the paw grows and the hand points at the cutter
+        return tap(e, paw);
+    }
+    return touch_;
+}
+
 TouchState Autoplay::next(Engine& e) {
     const std::string& scene = e.scenes().currentName();
     if (scene != scene_) {
@@ -137,6 +218,11 @@ TouchState Autoplay::next(Engine& e) {
         saidUnknown_ = false;
         pulledTassel_ = false;
         pressedPlay_ = false;
+        spaStep_ = 0;
+        panelOpenFor_ = -1;
+        announced_ = false;
+        hintShownFor_ = 0;
+        lookAtHint_ = 0;
         noteMilestone("open", 40);
     }
     if (holding_ == "tap" && touch_.held) return release();
@@ -148,6 +234,7 @@ TouchState Autoplay::next(Engine& e) {
     int index = e.scenes().buildIndex();
     if (index == 0) return home(e);
     if (scene == "Sudhollow") return bath(e);
+    if (scene == "Velvetnook") return spa(e);
     if (!saidUnknown_) {
         e.log().info("autoplay: no plan for scene \"" + scene + "\"; not touching");
         saidUnknown_ = true;

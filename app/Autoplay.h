@@ -1,7 +1,11 @@
 // A built-in player that plays as a child would, through the same touch input as a finger.
 // On the home screen it presses Play; in the bath it drags the newest usable tool over the kitten
-// (the soap over every spot) until the next tool unlocks, then pulls the curtain tassel. At a
-// scene it has no plan for, it lets go and says so in the log once.
+// (the soap over every spot) until the next tool unlocks, then pulls the curtain tassel. In the
+// spa it cares for the paws in its own order (right leg first): it touches a paw, drags the
+// cutter onto it, opens the polish panel and chooses a bottle, a different one for each paw; once
+// it closes the panel without painting and paints that paw later. It stops touching when the
+// talk bubble announces the powder stage. At a scene it has no plan for, it lets go and says so
+// in the log once.
 #pragma once
 
 #include <string>
@@ -25,7 +29,9 @@ public:
 private:
     TouchState home(Engine& engine);
     TouchState bath(Engine& engine);
-    TouchState drag(Engine& engine, Object& tool, Vec2 targetWorld);
+    TouchState spa(Engine& engine);
+    TouchState spaStep(Engine& engine, Object& paw, int bottle);
+    TouchState drag(Engine& engine, Object& tool, Vec2 targetWorld, bool picture = true);
     TouchState release();
     TouchState tap(Engine& engine, Object& target);
     Vec2 toScreen(Engine& engine, Vec2 world) const;
@@ -39,6 +45,11 @@ private:
     bool saidUnknown_ = false;
     bool pulledTassel_ = false;
     bool pressedPlay_ = false;
+    size_t spaStep_ = 0;     // the step of the spa's plan being played
+    int panelOpenFor_ = -1;  // frames since the polish icon was touched; -1: not touched
+    bool announced_ = false; // the powder stage has been announced
+    int hintShownFor_ = 0;   // frames the tap hint has been looked at before touching the paw
+    int lookAtHint_ = 0;     // frames left to watch the drag hint before taking up the cutter
     std::string pendingMilestone_;
     int milestoneIn_ = -1;  // frames until pendingMilestone_ is due
     void noteMilestone(const std::string& what, int afterFrames);

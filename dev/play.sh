@@ -9,4 +9,4 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 echo "No display found: running headless; the built-in player plays, and a picture of each stage goes to shots/"
 mkdir -p shots
-exec ./build/sudsypaws --headless --size 540x960 --autoplay --frames 1800 --gallery shots "$@"
+exec ./build/sudsypaws --headless --size 540x960 --autoplay --frames 4300 --gallery shots "$@"
