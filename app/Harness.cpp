@@ -116,6 +116,7 @@ int runGame(const Options& o) {
     Engine engine(eo, &registry);
     engineForErrors = &engine;
     if (!o.traceFile.empty() && !engine.trace().open(o.traceFile, &error)) return fail("sudsypaws: --trace: " + error);
+    engine.setProfiling(o.profile);
     if (!displayNote.empty()) engine.log().warning(displayNote);
 
     // No advertising package and, headless or when asked, no browser: both only record.

@@ -51,6 +51,7 @@ const char* usageText() {
            "  --content DIR         content folder (default the one the build made)\n"
            "  --input FILE          scripted touches, one event a line (see README)\n"
            "  --trace FILE          write what happens as JSON Lines\n"
+           "  --profile             with --trace: each frame's phase durations in microseconds\n"
            "  --screenshot F:FILE   save frame F as a PNG (repeatable)\n"
            "  --autoplay            a built-in player plays the game through the touch input\n"
            "  --gallery DIR         with --autoplay: save a screenshot at each stage into DIR\n"
@@ -85,6 +86,8 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
             o.adStrip = true;
         } else if (arg == "--editor") {
             o.editor = true;
+        } else if (arg == "--profile") {
+            o.profile = true;
         } else if (arg == "--no-vsync") {
             o.vsync = false;
         } else if (arg == "--size") {
@@ -128,6 +131,7 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
             return fail("unknown option '" + arg + "'");
         }
     }
+    if (o.profile && o.traceFile.empty()) return fail("--profile: needs --trace FILE to write to");
     return ParseResult::Run;
 }
 

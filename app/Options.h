@@ -21,6 +21,7 @@ struct Options {
     std::string contentDir;    // empty: the folder the build made
     std::string inputFile;
     std::string traceFile;
+    bool profile = false;  // needs traceFile
     std::vector<std::pair<long, std::string>> screenshots;  // frame, file
     bool autoplay = false;
     std::string galleryDir;  // with --autoplay: a screenshot at each milestone

@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "Animator.h"
 #include "DefaultAssets.h"
@@ -28,6 +29,11 @@ public:
     Object* pick(Vec2) override { return nullptr; }
     void ignoreLayerCollision(int, int, bool) override {}
 };
+
+int64_t nowMicroseconds() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 // Behaviours of `root` and of its descendants that are active, in depth-first order.
 void collectActiveBehaviours(Object& root, std::vector<Behaviour*>& out) {
@@ -80,6 +86,7 @@ void Engine::reportThrow(Behaviour& b, const char* hook, const std::exception& e
 
 void Engine::frame(float dt) {
     // 1. time
+    markPhase(0);
     if (time_.begun > 0) time_.time += time_.deltaTime;
     time_.frame = time_.begun++;
     time_.deltaTime = dt;
@@ -87,26 +94,50 @@ void Engine::frame(float dt) {
     world_->setTime(time_.time);
     trace_.setClock(time_.frame, time_.time);
     // 2. start
+    markPhase(1);
     runPendingStarts();
     // 3. input
+    markPhase(2);
     dispatchTouch();
     // 4. physics
+    markPhase(3);
     stepPhysics(dt);
     // 5. update
+    markPhase(4);
     runPendingStarts();
     runUpdates();
-    // 6. scheduled calls, 7. sequences
+    // 6. scheduled calls
+    markPhase(5);
     scheduler_.runDue();
+    // 7. sequences
+    markPhase(6);
     scheduler_.resumeTimed();
     // 8. animation
+    markPhase(7);
     advanceAnimators(*world_, dt);
     for (auto& hook : animationHooks_) hook(dt);
     // 9. render
+    markPhase(8);
     if (renderer_) renderer_->render(*this);
     // 10. end of frame
+    markPhase(9);
     scheduler_.resumeEndOfFrame();
     // 11. cleanup
+    markPhase(10);
     cleanup();
+    markPhase(11);
+    traceProfile();
+}
+
+void Engine::markPhase(int phase) {
+    if (profiling_) phaseStarts_[phase] = nowMicroseconds();
+}
+
+void Engine::traceProfile() {
+    if (!profiling_ || !trace_.enabled()) return;
+    nlohmann::json us = nlohmann::json::array();
+    for (int i = 0; i < 11; ++i) us.push_back(phaseStarts_[i + 1] - phaseStarts_[i]);
+    trace_.event("profile", {{"us", std::move(us)}});
 }
 
 void Engine::stepPhysics(float dt) {

@@ -21,7 +21,8 @@
 //  11. cleanup     objects marked for destruction are removed (children too); a requested scene
 //                  load replaces the scene; then onEnable/onSceneLoaded of the new scene run
 // Nothing here is threaded: hooks, handlers, sequences and scheduled calls interleave only at
-// these phase boundaries.
+// these phase boundaries. With setProfiling(true) and a trace open, each frame ends with a trace
+// event of kind "profile" whose "us" holds the microseconds phases 1 to 11 took, in this order.
 #pragma once
 
 #include <functional>
@@ -91,6 +92,7 @@ public:
     AudioOut& audio() { return *audio_; }
     void setAudio(AudioOut* audio);
     void setRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
+    void setProfiling(bool on) { profiling_ = on; }
 
     // Optional services that the run attaches (the Graphics, the advertising layer, the link
     // opener, ...), found by type. A behaviour gets null when this run has none, for example
@@ -146,6 +148,8 @@ private:
     void runUpdates();
     void stepPhysics(float dt);
     void deliverContacts(bool begin);
+    void markPhase(int phase);
+    void traceProfile();
     void cleanup();
     bool loading() const { return loadingDepth_ > 0; }
 
@@ -171,6 +175,8 @@ private:
     std::vector<std::function<void(float)>> animationHooks_;
     double physicsTime_ = 0;
     std::vector<Contact> contacts_;
+    bool profiling_ = false;
+    int64_t phaseStarts_[12] = {};  // steady-clock microseconds as each phase began, then the end
     ObjectHandle touched_;
     bool wasHeld_ = false;
     int loadingDepth_ = 0;

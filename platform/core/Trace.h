@@ -3,6 +3,7 @@
 //   log       level, text          message   name, target
 //   scene     name, index, mode, event       dump      an object's state (see SceneDump.h)
 //   sound     source, clip, event            url, ad, share, snapshot: added by their services
+//   profile   us: microseconds of each frame phase (see Engine.h)
 // Disabled (no file) it costs one test per event.
 #pragma once
 

@@ -36,6 +36,16 @@ check "the soap followed the finger up the screen (dump at frame 41)" \
 check "the soap glided home (dump at frame 120)" \
   grep -q '"frame":120,.*"localPosition":\[-0\.99[0-9]*,-2\.99[0-9]*' "$out/t.jsonl"
 
+# A profiled run: one profile event a frame, eleven phase durations in microseconds each.
+"$bin" --headless --content "$content" --data-dir "$out" --trace "$out/p.jsonl" --profile --frames 5 2>/dev/null
+check "profiled run exits 0" test $? = 0
+check "one profile event per frame" test "$(grep -c '"kind":"profile"' "$out/p.jsonl")" = 5
+check "each profile lists eleven phases" \
+  test "$(grep -cE '"kind":"profile","t":[0-9.e-]+,"us":\[([0-9]+,){10}[0-9]+\]' "$out/p.jsonl")" = 5
+check "profiles go in frame order" \
+  test "$(grep '"kind":"profile"' "$out/p.jsonl" | grep -o '"frame":[0-9]*' | tr -d '"frame:' | tr '\n' ' ')" = "0 1 2 3 4 "
+expect_exit2 "profile without a trace" --profile
+
 expect_exit2 "broken scene" --content "$content" --scene Broken
 check "broken scene error names file, object and field" grep -q 'Broken.json: Tool: ToolButton.Draggable' "$out/stderr"
 printf '5 tap Soap\n7 wiggle\n' >"$out/bad.txt"
