@@ -103,7 +103,7 @@ TouchState Autoplay::drag(Engine& e, Object& tool, Vec2 target, bool picture) {
 
 TouchState Autoplay::home(Engine& e) {
     Object* play = find(e, "PlayButton");
-    if (!play || pressedPlay_) return touch_;
+    if (!play || pressedPlay_ || visitOver_) return touch_;
     pressedPlay_ = true;
     return tap(e, *play);
 }
@@ -148,7 +148,7 @@ TouchState Autoplay::bath(Engine& e) {
 }
 
 TouchState Autoplay::spa(Engine& e) {
-    if (announced_) return touch_.held ? release() : touch_;
+    if (announced_) return finale(e);
     if (talkSays(e, "Brush my")) {
         announced_ = true;
         e.log().info("autoplay: nail care done; the powder stage is announced");
@@ -223,6 +223,9 @@ TouchState Autoplay::next(Engine& e) {
         announced_ = false;
         hintShownFor_ = 0;
         lookAtHint_ = 0;
+        finale_ = Finale::Brush;
+        finaleFrames_ = 0;
+        presses_ = 0;
         noteMilestone("open", 40);
     }
     if (holding_ == "tap" && touch_.held) return release();

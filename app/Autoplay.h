@@ -3,9 +3,12 @@
 // (the soap over every spot) until the next tool unlocks, then pulls the curtain tassel. In the
 // spa it cares for the paws in its own order (right leg first): it touches a paw, drags the
 // cutter onto it, opens the polish panel and chooses a bottle, a different one for each paw; once
-// it closes the panel without painting and paints that paw later. It stops touching when the
-// talk bubble announces the powder stage. At a scene it has no plan for, it lets go and says so
-// in the log once.
+// it closes the panel without painting and paints that paw later. When the talk bubble
+// announces the powder stage it plays on (AutoplayFinale.cpp): it brushes the face until the
+// perfume opens, holds the perfume for three sprays, pulls the tassel, dresses the kitten (each
+// button several times), takes a snapshot and shares one, presses Done, gives four stars and
+// presses the rate button, which leads home, where it stops. At a scene it has no plan for, it
+// lets go and says so in the log once.
 #pragma once
 
 #include <string>
@@ -31,6 +34,11 @@ private:
     TouchState bath(Engine& engine);
     TouchState spa(Engine& engine);
     TouchState spaStep(Engine& engine, Object& paw, int bottle);
+    TouchState finale(Engine& engine);
+    TouchState brush(Engine& engine);
+    TouchState perfume(Engine& engine);
+    TouchState dressUp(Engine& engine);
+    TouchState tapAt(Engine& engine, Vec2 world);
     TouchState drag(Engine& engine, Object& tool, Vec2 targetWorld, bool picture = true);
     TouchState release();
     TouchState tap(Engine& engine, Object& target);
@@ -50,6 +58,11 @@ private:
     bool announced_ = false; // the powder stage has been announced
     int hintShownFor_ = 0;   // frames the tap hint has been looked at before touching the paw
     int lookAtHint_ = 0;     // frames left to watch the drag hint before taking up the cutter
+    enum class Finale { Brush, Perfume, Tassel, Dress, Photos, Done, Rate, Over };
+    Finale finale_ = Finale::Brush;
+    int finaleFrames_ = 0;    // frames spent in the current finale step
+    size_t presses_ = 0;      // dress-up and photo buttons pressed so far
+    bool visitOver_ = false;  // back home after the rating panel: nothing more to play
     std::string pendingMilestone_;
     int milestoneIn_ = -1;  // frames until pendingMilestone_ is due
     void noteMilestone(const std::string& what, int afterFrames);

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The built-in player goes from the home screen through the whole bath and the spa's nail care:
-# its trace shows Play, the bath loaded, each tool taken up in order, the tassel pulled, the spa
+# The built-in player plays the whole visit, from the home screen back to the home screen: its
+# trace shows Play, the bath loaded, each tool taken up in order, the tassel pulled, the spa
 # loaded, the paws cared for in the player's own order (the panel closed once without painting),
-# and ends with the powder stage announced.
+# the powder, three perfume clouds, the curtain, the dress-up, a snapshot and a share, Done, four
+# stars and the rate link, and the home screen loaded again. (A small screen keeps it quick.)
 set -u
 bin=$1
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-"$bin" --headless --size 540x960 --autoplay --seed 5 --frames 4300 --data-dir "$out" \
+"$bin" --headless --size 270x480 --autoplay --seed 5 --frames 5700 --data-dir "$out/data" \
   --trace "$out/t.jsonl" --gallery "$out/gallery" >/dev/null 2>"$out/err"
 rc=$?
 passes=0 failures=0
@@ -34,9 +35,22 @@ check "the cutter taken up for each paw" test "$(count NailCutterMouseDown)" = 4
 check "four bottles and one close" test "$(count NailPolishMouseDown) $(count CloseButtonMouseDown)" = "4 1"
 check "a snip for each nail" test "$(grep -c '"clip":"snip","event":"play"' "$out/t.jsonl")" = 12
 check "no error in the log" test "$(grep -c '"level":"error"' "$out/t.jsonl")" = 0
-last=$(grep '"kind":"log"' "$out/t.jsonl" | grep -v CurrentCleaningTools | tail -1)
-check "the trace ends with the powder stage announced" grep -q 'powder stage is announced' <<<"$last"
-for stage in Paw Cutting Polish Painted Next Closed Powder; do
+check "the powder stage was announced" grep -q 'powder stage is announced' "$out/t.jsonl"
+finale=$(grep -o '"name":"\(FacePowderBrushMouseDown\|PerfumeMouseDown\|PerfumeMouseUp\|CurtainTasselMouseDown\|SnapButtonMouseUp\|ShareButtonMouseUp\|DoneButtonMouseUp\)"' "$out/t.jsonl" | uniq | cut -d'"' -f4 | tail -7 | tr '\n' ' ')
+check "brush, perfume, tassel, snapshot, share, Done (saw: $finale)" \
+  test "$finale" = "FacePowderBrushMouseDown PerfumeMouseDown PerfumeMouseUp CurtainTasselMouseDown SnapButtonMouseUp ShareButtonMouseUp DoneButtonMouseUp "
+check "three perfume clouds" test "$(grep -c '"clip":"spray","event":"play"' "$out/t.jsonl")" = 3
+for b in Hat Goggles Pendant; do
+  check "the $b button pressed several times" test "$(count ${b}ButtonMouseDown)" -ge 3
+done
+check "two snapshots, one shared as a PNG content URI" \
+  test "$(grep -c '"kind":"snapshot"' "$out/t.jsonl") $(grep '"kind":"share"' "$out/t.jsonl" | grep -c '"type":"image/png","uri":"content://')" = "2 1"
+check "two snapshot PNG files in the data folder" test "$(ls "$out/data" | grep -c '^[0-9-]*\.png$')" = 2
+check "the rate link opened" test -n "$(grep '"kind":"url"' "$out/t.jsonl" | grep '"url":"market://details?id=')"
+last=$(grep '"kind":"scene"' "$out/t.jsonl" | tail -1)
+check "the visit ends with the home screen loaded again" grep -q '"event":"loaded".*"name":"Home"' <<<"$last"
+check "Play pressed once only" test "$(count PlayButtonMouseUp)" = 1
+for stage in Paw Cutting Polish Painted Next Closed Powder FacePowderBrush Perfume Curtain Dressed End Rating; do
   check "a gallery picture of the spa's $stage stage" test -n "$(ls "$out/gallery" | grep "Velvetnook-$stage")"
 done
 echo "$passes passed, $failures failed"
