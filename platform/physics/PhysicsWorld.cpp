@@ -58,6 +58,18 @@ public:
 
 constexpr int kLayerCount = 32;
 
+// Box2D leaves a dynamic body without fixtures massless, and gravity moves a body by its mass
+// times its inverse mass: such a body (a drifting effect with no collider) never moved. It gets
+// the mass of 1 that a body without colliders has in the game's engine semantics.
+void keepMass(b2Body* body) {
+    if (body->GetType() != b2_dynamicBody || body->GetMass() > 0) return;
+    b2MassData m;
+    m.mass = 1;
+    m.center.SetZero();
+    m.I = 0;
+    body->SetMassData(&m);
+}
+
 // Box2D's own filter has 16 category bits; scene layers go to 31, so each collider keeps the
 // 32-bit layer bit and mask it was made with, and this filter compares those.
 class LayerFilter : public b2ContactFilter {
@@ -120,8 +132,12 @@ struct PhysicsWorld::Impl {
         }
         b2BodyType type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
         if (body->GetType() != type) body->SetType(type);
-        body->SetGravityScale(rb.gravityScale);
+        if (body->GetGravityScale() != rb.gravityScale) {
+            body->SetGravityScale(rb.gravityScale);
+            body->SetAwake(true);  // a resting body sleeps and would not feel the new gravity
+        }
         body->SetFixedRotation(rb.freezeRotation);
+        keepMass(body);
         bool active = o.activeInHierarchy();
         if (body->IsEnabled() != active) body->SetEnabled(active);
         placeBody(body, o, rb.syncedPosition, rb.syncedRotation);
@@ -197,7 +213,9 @@ struct PhysicsWorld::Impl {
     void dropFixture(Collider2D& c) {
         if (c.fixture) {
             auto* f = static_cast<b2Fixture*>(c.fixture);
-            f->GetBody()->DestroyFixture(f);
+            b2Body* body = f->GetBody();
+            body->DestroyFixture(f);
+            keepMass(body);  // its last fixture may have gone
             c.fixture = nullptr;
         }
         if (c.staticBody) {

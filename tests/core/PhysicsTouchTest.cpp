@@ -36,12 +36,32 @@ TEST_F(EngineTest, ContactBeginsOnceThenStaysEachStepNamingTheBodysObject) {
     EXPECT_EQ(seen("tool:stay").size(), 2u);
 }
 
-TEST_F(EngineTest, DriftingBodiesMoveTheirTransforms) {
+// A body falls the same with a collider, without one (a drifting effect), and when its only
+// collider is switched off on the way.
+TEST_F(EngineTest, DriftingBodiesMoveTheirTransformsWithOrWithoutColliders) {
     load(scene(R"({ "name": "Drop", "components": [ { "type": "Rigidbody2D", "gravityScale": 1 },
-                                                     { "type": "CircleCollider2D", "radius": 0.1 } ] })"));
+                                                     { "type": "CircleCollider2D", "radius": 0.1 } ] },
+                  { "name": "Bare", "components": [ { "type": "Rigidbody2D", "gravityScale": 1 } ] },
+                  { "name": "Switched", "components": [ { "type": "Rigidbody2D", "gravityScale": 1 },
+                                                         { "type": "BoxCollider2D", "size": [1, 1] } ] })"));
+    frames(10);
+    obj("Switched").get<BoxCollider2D>()->setEnabled(false);
+    frames(50);
+    for (const char* name : {"Drop", "Bare", "Switched"}) {
+        EXPECT_LT(obj(name).position().y, -4.0f) << name;  // about g/2 after one second
+        EXPECT_GT(obj(name).position().y, -5.5f) << name;
+    }
+}
+
+// A body at rest (asleep in the simulation) starts to drift once its gravity is set, as the
+// drift behaviour does for a clone.
+TEST_F(EngineTest, ARestingBodyDriftsWhenItsGravityIsSet) {
+    load(scene(R"({ "name": "Talk", "components": [ { "type": "Rigidbody2D", "gravityScale": 0 } ] })"));
     frames(60);
-    EXPECT_LT(obj("Drop").position().y, -4.0f);  // about g/2 after one second
-    EXPECT_GT(obj("Drop").position().y, -5.5f);
+    EXPECT_EQ(obj("Talk").position().y, 0.0f);
+    obj("Talk").get<Rigidbody2D>()->gravityScale = -1;
+    frames(30);
+    EXPECT_GT(obj("Talk").position().y, 0.5f);
 }
 
 TEST_F(EngineTest, TouchGoesToTheTopMostEnabledColliderAndFollowsItUntilRelease) {
