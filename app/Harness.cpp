@@ -55,7 +55,7 @@ bool haveDisplay() {
 std::unique_ptr<Display> openDisplay(const Options& o, bool& headless, const RenderSetup& setup, std::string& note) {
     std::string error;
     if (!headless) {
-        int w = o.sizeGiven ? o.width : 540, h = o.sizeGiven ? o.height : 960;
+        int w = o.sizeGiven ? o.width : Display::kPortraitWidth, h = o.sizeGiven ? o.height : Display::kPortraitHeight;
         if (auto d = Display::createWindow(w, h, o.vsync, &error, setup)) return d;
         note = "no window (" + error + "): running headless";
         headless = true;
@@ -133,7 +133,7 @@ int runGame(const Options& o) {
     if (!services.readLinkSettings(eo.contentDir, &error)) engine.log().error(error);
 
     bool realTime = !headless && o.fixedDt <= 0;
-    float fixedDt = o.fixedDt > 0 ? static_cast<float>(o.fixedDt) : 1.0f / 60.0f;
+    float fixedDt = o.fixedDt > 0 ? static_cast<float>(o.fixedDt) : Engine::kFixedStep;
     auto last = std::chrono::steady_clock::now();
     TouchState touch;
     Autoplay player;
@@ -153,7 +153,7 @@ int runGame(const Options& o) {
             auto now = std::chrono::steady_clock::now();
             dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;
-            if (frame == 0 || dt <= 0) dt = 1.0f / 60.0f;
+            if (frame == 0 || dt <= 0) dt = Engine::kFixedStep;
         }
         engine.frame(dt);
         services.audio().update(dt);

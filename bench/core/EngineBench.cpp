@@ -67,7 +67,7 @@ struct BenchGame {
         }
         // One tool held under a still finger, as while a child drags it.
         engine->input().setTouch({true, 540 - 200 * 1.0f, 1920 - 96});
-        for (int i = 0; i < 30; ++i) engine->frame(1.0f / 60.0f);
+        for (int i = 0; i < 30; ++i) engine->frame(Engine::kFixedStep);
     }
 };
 
@@ -76,7 +76,7 @@ void BM_HeadlessFrameNoRender(benchmark::State& state) {
     long before = allocationCount();
     long frames = 0;
     for (auto _ : state) {
-        game.engine->frame(1.0f / 60.0f);
+        game.engine->frame(Engine::kFixedStep);
         ++frames;  // 400 frames: inside the bubbles' 7.5 s lifetime, so the scene stays the same
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocationCount() - before) / static_cast<double>(frames);
@@ -97,7 +97,7 @@ void BM_BroadcastTenBehavioursThreeLevels(benchmark::State& state) {
     Object* leaf = engine.world().create("Leaf", mid);
     for (Object* at : {root, root, root, mid, mid, mid, leaf, leaf, leaf, leaf}) at->add<Answer>();
     MessageId drag = messageId("SoapMouseDrag");
-    engine.frame(1.0f / 60.0f);
+    engine.frame(Engine::kFixedStep);
     long before = allocationCount();
     for (auto _ : state) engine.broadcast(*root, drag);
     state.counters["allocs"] = static_cast<double>(allocationCount() - before);

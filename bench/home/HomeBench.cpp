@@ -30,9 +30,9 @@
 namespace sp {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kDt = Engine::kFixedStep;
 constexpr int kWarmUpFrames = 600;
-constexpr int kWidth = 540, kHeight = 960;
+constexpr int kWidth = Display::kPortraitWidth, kHeight = Display::kPortraitHeight;
 
 long statusKb(const char* key) {
     std::ifstream in("/proc/self/status");

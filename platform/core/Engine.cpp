@@ -142,7 +142,7 @@ void Engine::traceProfile() {
 
 void Engine::stepPhysics(float dt) {
     physicsTime_ += dt;
-    for (int i = 0; physicsTime_ >= kFixedStep - 1e-7 && i < kMaxPhysicsStepsPerFrame; ++i) {
+    for (int i = 0; physicsTime_ + kTimeSlack >= kFixedStep && i < kMaxPhysicsStepsPerFrame; ++i) {
         physics_->step(kFixedStep);
         physicsTime_ -= kFixedStep;
         physics_->begunContacts(contacts_);
@@ -158,17 +158,10 @@ void Engine::deliverContacts(bool begin) {
         Object* self = contact.self.get();
         Object* other = contact.other.get();
         if (!self || !other) continue;
-        for (size_t i = 0; i < self->components().size(); ++i) {
-            Component* c = self->components()[i].get();
-            if (!c->classInfo().isBehaviour) continue;
-            auto* b = static_cast<Behaviour*>(c);
-            if (!b->enabled() || !b->started()) continue;
-            if (begin) {
-                guard(*b, "onContactBegin", [&] { b->onContactBegin(*other); });
-            } else {
-                guard(*b, "onContactStay", [&] { b->onContactStay(*other); });
-            }
-            if (!contact.other.get()) break;
+        if (begin) {
+            callHook(*self, "onContactBegin", [other](Behaviour& b) { b.onContactBegin(*other); });
+        } else {
+            callHook(*self, "onContactStay", [other](Behaviour& b) { b.onContactStay(*other); });
         }
     }
 }
@@ -198,12 +191,7 @@ void Engine::runUpdates() {
 void Engine::dispatchTouch() {
     const TouchState& touch = input_.touch();
     auto each = [&](Object& o, const char* hook, void (Behaviour::*fn)()) {
-        for (size_t i = 0; i < o.components().size(); ++i) {
-            Component* c = o.components()[i].get();
-            if (!c->classInfo().isBehaviour || !c->enabled()) continue;
-            auto* b = static_cast<Behaviour*>(c);
-            guard(*b, hook, [&] { (b->*fn)(); });
-        }
+        callHook(o, hook, [fn](Behaviour& b) { (b.*fn)(); });
     };
     if (touch.held && !wasHeld_) {
         touched_ = ObjectHandle();
@@ -238,15 +226,15 @@ Camera* Engine::mainCamera() const {
 void Engine::broadcast(Object& target, MessageId name, const MessageArg& arg, bool requireReceiver) {
     if (trace_.enabled()) trace_.event("message", {{"name", messageName(name)}, {"target", target.name()}});
     if (broadcastBuffers_.size() <= broadcastDepth_) broadcastBuffers_.emplace_back();
-    std::vector<Behaviour*>& receivers = broadcastBuffers_[broadcastDepth_];
-    receivers.clear();
-    if (target.activeInHierarchy()) collectActiveBehaviours(target, receivers);
-    ++broadcastDepth_;
+    const size_t depth = broadcastDepth_++;
+    broadcastBuffers_[depth].clear();
+    if (target.activeInHierarchy()) collectActiveBehaviours(target, broadcastBuffers_[depth]);
     bool answered = false;
     // Handlers may change the hierarchy: the list was taken first, and destruction waits for the
-    // end of the frame, so every pointer in it stays valid.
-    for (size_t i = 0; i < receivers.size(); ++i) {
-        Behaviour* b = broadcastBuffers_[broadcastDepth_ - 1][i];
+    // end of the frame, so every pointer in it stays valid. A handler may broadcast in turn,
+    // which can grow broadcastBuffers_: the list is reached by its depth, never by reference.
+    for (size_t i = 0; i < broadcastBuffers_[depth].size(); ++i) {
+        Behaviour* b = broadcastBuffers_[depth][i];
         const MethodEntry* m = b->classInfo().method(name);
         if (!m || !m->call) continue;
         answered = true;
@@ -258,19 +246,23 @@ void Engine::broadcast(Object& target, MessageId name, const MessageArg& arg, bo
 
 void Engine::objectActivated(Object& object) {
     if (!object.activeSelf()) return;
-    for (auto& c : object.components()) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    for (size_t i = 0; i < object.components().size(); ++i) {
+        Component* c = object.components()[i].get();
+        if (c->classInfo().isBehaviour) {
+            auto* b = static_cast<Behaviour*>(c);
             guard(*b, "onEnable", [&] { b->onEnable(); });
-        } else if (auto* a = dynamic_cast<AudioSource*>(c.get()); a && a->playOnAwake) {
-            a->play();
+        } else if (&c->classInfo() == &ClassInfo::of<AudioSource>()) {
+            if (auto* a = static_cast<AudioSource*>(c); a->playOnAwake) a->play();
         }
     }
     for (size_t i = 0; i < object.childCount(); ++i) objectActivated(*object.child(i));
 }
 
 void Engine::objectDeactivated(Object& object) {
-    for (auto& c : object.components()) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    for (size_t i = 0; i < object.components().size(); ++i) {
+        Component* c = object.components()[i].get();
+        if (c->classInfo().isBehaviour) {
+            auto* b = static_cast<Behaviour*>(c);
             scheduler_.stopSequences(*b);
             guard(*b, "onDisable", [&] { b->onDisable(); });
         }

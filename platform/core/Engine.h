@@ -2,7 +2,7 @@
 //
 //   Engine engine(options);                 // services, an empty world
 //   engine.scenes().load("Sudhollow");      // done at the end of the next frame() call
-//   while (running) engine.frame(1 / 60.0f);
+//   while (running) engine.frame(Engine::kFixedStep);
 //
 // One frame, in this order (every hook is guarded: a throw is logged and skipped):
 //   1. time        deltaTime, smoothDeltaTime and game time advance
@@ -131,6 +131,22 @@ public:
         }
     }
     void reportThrow(Behaviour& b, const char* hook, const std::exception& e);
+
+    // The one rule for the hooks that touches, contacts and cameras send to an object's
+    // behaviours: each behaviour on `object`, in component order, that is enabled and has
+    // started, while the object stays active (a hook that hides it ends the round). Components
+    // are read by index, so a hook may add one; it gets the next round, once it has started.
+    // Each call is guarded. (start, onEnable, onDisable and onSceneLoaded follow the object's
+    // lifecycle instead; see Behaviour.h.)
+    template <class F>
+    void callHook(Object& object, const char* hook, F&& call) {
+        for (size_t i = 0; i < object.components().size() && object.activeInHierarchy(); ++i) {
+            Component* c = object.components()[i].get();
+            if (!c->classInfo().isBehaviour || !c->enabled()) continue;
+            auto* b = static_cast<Behaviour*>(c);
+            if (b->started_) guard(*b, hook, [&] { call(*b); });
+        }
+    }
 
     // Called by Object when an object becomes active or inactive in the hierarchy.
     void objectActivated(Object& object);

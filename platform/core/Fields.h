@@ -232,12 +232,15 @@ public:
     void field(const char* name, F B::*member) requires std::is_base_of_v<B, T> {
         FieldInfo info;
         info.name = name;
-        info.load = [member](Component& c, const Json& j, FieldLoader& l) {
+        // Loading and copying make new list elements: they are named after the field again.
+        info.load = [member, name](Component& c, const Json& j, FieldLoader& l) {
             FieldCodec<F>::load(static_cast<T&>(c).*member, j, l);
+            nameReferences(static_cast<T&>(c).*member, name);
         };
         info.dump = [member](const Component& c) { return FieldCodec<F>::dump(static_cast<const T&>(c).*member); };
-        info.copy = [member](const Component& from, Component& to, const CloneMap* map) {
+        info.copy = [member, name](const Component& from, Component& to, const CloneMap* map) {
             FieldCodec<F>::copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, map);
+            nameReferences(static_cast<T&>(to).*member, name);
         };
         if constexpr (requires(F& f) { FieldCodec<F>::bind(f, "", ""); }) {
             info.bind = [member, name](Component& c, const char* owner) {
@@ -248,6 +251,12 @@ public:
     }
 
 private:
+    // References (and lists of them) carry the class and field name for missing-reference errors.
+    template <class F>
+    static void nameReferences(F& f, const char* name) {
+        if constexpr (requires { FieldCodec<F>::bind(f, T::kTypeName, name); }) FieldCodec<F>::bind(f, T::kTypeName, name);
+    }
+
     std::vector<FieldInfo>& out_;
 };
 

@@ -139,7 +139,8 @@ Component* Object::add(const ClassInfo& info) {
     if (inWorld_) {
         world_->registerComponent(*raw);
         raw->attached();
-        if (auto* b = dynamic_cast<Behaviour*>(raw); b && activeInHierarchy() && world_->engine()) {
+        if (raw->classInfo().isBehaviour && activeInHierarchy() && world_->engine()) {
+            auto* b = static_cast<Behaviour*>(raw);
             world_->engine()->guard(*b, "onEnable", [&] { b->onEnable(); });
         }
     }

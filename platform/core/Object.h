@@ -111,10 +111,11 @@ private:
     Vec3 localScale_{1, 1, 1};
 };
 
-// Concrete classes (those with a kTypeName) are matched by their class record, which is cheap;
-// base classes such as Collider2D or Behaviour need a dynamic_cast.
+// What require<T>() throws when the object has no T: a MissingReference naming both.
 [[noreturn]] void throwMissingComponent(const Object& object, const char* type);
 
+// Concrete classes (those with a kTypeName) are matched by their class record, which is cheap;
+// base classes such as Collider2D or Behaviour need a dynamic_cast.
 template <class T>
 T* findComponentOn(Object& object) {
     if constexpr (requires { T::kTypeName; }) {

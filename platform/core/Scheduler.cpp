@@ -4,13 +4,9 @@
 
 #include "Behaviour.h"
 #include "Engine.h"
+#include "Time.h"
 
 namespace sp {
-namespace {
-
-constexpr double kTimeSlack = 1e-6;  // game time is a sum of float steps
-
-}  // namespace
 
 Scheduler::~Scheduler() {
     for (auto& r : running_) {

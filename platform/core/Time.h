@@ -5,6 +5,11 @@
 
 namespace sp {
 
+// Game time is a sum of float frame times, so a moment due at t may be reached as t - 1e-8:
+// every "has this time come?" test (waits, scheduled calls, delayed destruction, physics steps)
+// counts a time within this many seconds as reached.
+constexpr double kTimeSlack = 1e-6;
+
 struct FrameTime {
     float deltaTime = 0;        // length of this frame
     float smoothDeltaTime = 0;  // deltaTime through a short exponential filter

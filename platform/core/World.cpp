@@ -5,6 +5,7 @@
 
 #include "Behaviour.h"
 #include "Engine.h"
+#include "Time.h"
 
 namespace sp {
 namespace {
@@ -142,13 +143,13 @@ void World::destroy(Object& object, float delay) {
 void World::flushDestroyed(double now) {
     now_ = now;
     bool anyDue = false;
-    for (auto& p : pendingDestroy_) anyDue = anyDue || !p.object.get() || p.at <= now + 1e-9;
+    for (auto& p : pendingDestroy_) anyDue = anyDue || !p.object.get() || p.at <= now + kTimeSlack;
     if (!anyDue) return;  // the usual frame: nothing to do, nothing allocated
     std::vector<ObjectHandle> due;
     std::vector<PendingDestroy> later;
     for (auto& p : pendingDestroy_) {
         if (!p.object.get()) continue;
-        if (p.at <= now + 1e-9) {
+        if (p.at <= now + kTimeSlack) {
             due.push_back(p.object);
         } else {
             later.push_back(p);
@@ -274,10 +275,11 @@ Object* World::instantiate(const Object& original, Vec3 position, Object* parent
     copy->localEuler_ = {0, 0, 0};
     Object* raw = copy.get();
     if (parent) {
+        // In the world only under a parent that is: then marked first, registered after.
         raw->parent_ = parent;
-        parent->children_.push_back(std::move(copy));
-        registerTree(*raw);
         raw->inWorld_ = parent->inWorld_;
+        parent->children_.push_back(std::move(copy));
+        if (raw->inWorld_) registerTree(*raw);
     } else {
         adopt(std::move(copy));
     }

@@ -10,19 +10,16 @@ namespace sp {
 void BoxCollider2D::describe(Fields<BoxCollider2D>& f) {
     f.field("size", &BoxCollider2D::size);
     f.field("offset", &BoxCollider2D::offset);
-    f.field("isTrigger", &BoxCollider2D::isTrigger);
 }
 
 void CircleCollider2D::describe(Fields<CircleCollider2D>& f) {
     f.field("radius", &CircleCollider2D::radius);
     f.field("offset", &CircleCollider2D::offset);
-    f.field("isTrigger", &CircleCollider2D::isTrigger);
 }
 
 void PolygonCollider2D::describe(Fields<PolygonCollider2D>& f) {
     f.field("points", &PolygonCollider2D::points);
     f.field("offset", &PolygonCollider2D::offset);
-    f.field("isTrigger", &PolygonCollider2D::isTrigger);
 }
 
 void Rigidbody2D::describe(Fields<Rigidbody2D>& f) {

@@ -35,7 +35,6 @@ class Collider2D : public Component {
 public:
     static void dumpState(const Collider2D& c, Json& j);
     Vec2 offset{0, 0};
-    bool isTrigger = false;  // kept for scene content; all contacts are sensor contacts
     void detaching() override;
 
     void* fixture = nullptr;     // b2Fixture, owned by the physics world

@@ -5,7 +5,7 @@
 // It does NOT run the game loop, pace frames (except vsync), play audio or keep any game state.
 //
 //   std::string error;
-//   auto display = Display::createWindow(540, 960, /*vsync=*/true, &error, setup);
+//   auto display = Display::createWindow(Display::kPortraitWidth, Display::kPortraitHeight, /*vsync=*/true, &error, setup);
 //   if (!display) { log.error(error); return 1; }
 //   TouchState touch;
 //   while (display->pollEvents(touch)) {
@@ -34,7 +34,7 @@ namespace sp {
 
 class Display {
 public:
-    static constexpr int kPortraitWidth = 540, kPortraitHeight = 960;  // the desktop window's default
+    static constexpr int kPortraitWidth = 540, kPortraitHeight = 960;  // the portrait screen: the window's default
 
     virtual ~Display() = default;
 

@@ -71,13 +71,7 @@ void SceneRenderer::render(Engine& engine) {
         view.clearColor = cam->backgroundColor;
         view.viewport = cam->viewport;
         graphics_.renderCamera(view, items_);
-        Object& o = cam->object();
-        for (size_t i = 0; i < o.components().size(); ++i) {
-            Component* c = o.components()[i].get();
-            if (!c->classInfo().isBehaviour || !c->enabled()) continue;
-            auto* b = static_cast<Behaviour*>(c);
-            if (b->started()) engine.guard(*b, "onPostRender", [&] { b->onPostRender(); });
-        }
+        engine.callHook(cam->object(), "onPostRender", [](Behaviour& b) { b.onPostRender(); });
     }
     graphics_.endFrame();
 }

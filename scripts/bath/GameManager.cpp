@@ -65,8 +65,7 @@ Sequence GameManager::InitialBathAnimAndSoapAvailable() {
 
 void GameManager::MakeShowerOn() {
     if (Ads* ads = engine().service<Ads>()) ads->showBanner(BannerSize::Smart, BannerPosition::Bottom);
-    setToolTint(*Shower, 1);
-    setToolCollider(*Shower, true);
+    makeToolUsable(*Shower);
 }
 
 void GameManager::ShowerFirstTime() {
@@ -79,10 +78,7 @@ void GameManager::ShowerFirstTime() {
     MaskCamera::instance->OffsetX = kShowerCutShift;
 }
 
-void GameManager::MakeTowelOn() {
-    setToolTint(*Towel, 1);
-    setToolCollider(*Towel, true);
-}
+void GameManager::MakeTowelOn() { makeToolUsable(*Towel); }
 
 void GameManager::TowelFirstTime() {
     KittyWater->setActive(false);
@@ -92,10 +88,7 @@ void GameManager::TowelFirstTime() {
     MaskCamera::instance->OffsetX = 0;
 }
 
-void GameManager::MakeDryerOn() {
-    setToolTint(*Dryer, 1);
-    setToolCollider(*Dryer, true);
-}
+void GameManager::MakeDryerOn() { makeToolUsable(*Dryer); }
 
 void GameManager::MakeNextSceneOn() {
     CurtainTassel->setActive(true);

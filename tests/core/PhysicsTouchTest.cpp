@@ -11,6 +11,32 @@ std::string scene(const std::string& objects) {
     return std::string(R"({ "objects": [ )") + kCamera + ", " + objects + " ] }";
 }
 
+// Changes the world from inside a touch or contact hook: hides or destroys its own object, or
+// gives it one more behaviour.
+class Meddler : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Meddler";
+    static void describe(Fields<Meddler>& f) { f.field("act", &Meddler::act); }
+    std::string act;  // "hide", "destroy" or "add"
+    void onTouchDown() override { meddle(); }
+    void onContactBegin(Object&) override { meddle(); }
+
+private:
+    void meddle() {
+        if (act == "hide") object().setActive(false);
+        if (act == "destroy") destroy(object());
+        if (act == "add") object().add<Recorder>()->label = "late";
+    }
+};
+
+class HookRuleTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        registry_.add<Meddler>();
+    }
+};
+
 }  // namespace
 
 TEST_F(EngineTest, ContactBeginsOnceThenStaysEachStepNamingTheBodysObject) {
@@ -87,6 +113,54 @@ TEST_F(EngineTest, TouchGoesToTheTopMostEnabledColliderAndFollowsItUntilRelease)
     EXPECT_TRUE(seen("off:down").empty());
 }
 
+TEST_F(HookRuleTest, TouchHooksGoToStartedBehavioursOfAnActiveObjectOnly) {
+    load(scene(R"(
+        { "name": "Adds", "position": [-2, 0], "components": [ { "type": "Meddler", "act": "add" },
+            { "type": "BoxCollider2D", "size": [1, 1] } ] },
+        { "name": "Hides", "position": [2, 0], "components": [ { "type": "Meddler", "act": "hide" },
+            { "type": "Recorder", "label": "behind" }, { "type": "BoxCollider2D", "size": [1, 1] } ] })"));
+    auto press = [this](const char* tool) {
+        Vec2 at = screenOf(tool);
+        touch(true, at);
+        frames(3);
+        touch(false, at);
+        frames(1);
+    };
+    press("Adds");
+    // Added by the touch-down: no touch-down before its start(), the drags and the release after.
+    EXPECT_EQ(seen("late:"), (std::vector<std::string>{"late:start", "late:update", "late:drag", "late:update",
+                                                       "late:drag", "late:update", "late:up", "late:update"}));
+    journal().clear();
+    press("Hides");
+    // Hidden by the behaviour before it: nothing of that touch, and no more updates.
+    EXPECT_EQ(seen("behind:"), (std::vector<std::string>{"behind:disable"}));
+}
+
+TEST_F(HookRuleTest, AnObjectHiddenOrDestroyedInsideAContactCallbackStopsTakingPartThere) {
+    load(scene(R"(
+        { "name": "Tool", "position": [-3, 0], "components": [ { "type": "Recorder", "label": "tool" },
+            { "type": "Rigidbody2D", "gravityScale": 0 }, { "type": "BoxCollider2D", "size": [1, 1] } ] },
+        { "name": "Hidden", "position": [0, 0.3], "components": [ { "type": "Meddler", "act": "hide" },
+            { "type": "Recorder", "label": "hidden" }, { "type": "CircleCollider2D", "radius": 0.3 } ] },
+        { "name": "Doomed", "position": [0, -0.3], "components": [ { "type": "Meddler", "act": "destroy" },
+            { "type": "Recorder", "label": "doomed" }, { "type": "CircleCollider2D", "radius": 0.3 } ] })"));
+    frames(1);
+    ObjectHandle doomed = obj("Doomed").handle();
+    obj("Tool").setPosition({0, 0, 0});  // onto both at once
+    frames(1);
+    EXPECT_TRUE(seen("hidden:begin").empty()) << "hidden by the behaviour before it";
+    EXPECT_EQ(seen("doomed:begin"), (std::vector<std::string>{"doomed:begin Tool"})) << "alive to the frame's end";
+    EXPECT_EQ(doomed.get(), nullptr);
+    EXPECT_EQ(seen("tool:begin").size(), 2u);
+    frames(5);
+    EXPECT_TRUE(seen("tool:stay").empty()) << "neither is touched any longer";
+    size_t met = seen("tool:begin Hidden").size();
+    obj("Hidden").setActive(true);
+    frames(1);
+    EXPECT_EQ(seen("tool:begin Hidden").size(), met + 1) << "shown again, it meets the tool anew";
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
 }  // namespace sp::test
 
 namespace sp::test {
@@ -150,7 +224,7 @@ TEST(EngineWithoutPhysics, RunsFramesAndTouchesNothing) {
     Object* cam = engine.world().create("Cam");
     cam->add<Camera>();
     engine.input().setTouch({true, 540, 960});
-    for (int i = 0; i < 3; ++i) engine.frame(1.0f / 60.0f);
+    for (int i = 0; i < 3; ++i) engine.frame(Engine::kFixedStep);
     EXPECT_EQ(engine.touchedObject(), nullptr);
     EXPECT_EQ(engine.registry().find("BoxCollider2D"), nullptr);
 }

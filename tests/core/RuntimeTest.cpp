@@ -26,6 +26,36 @@ public:
         co_await endOfFrame();
         steps.push_back("end@" + std::to_string(time().frame));
     }
+    Sequence HalfASecond() {
+        co_await seconds(0.5f);
+        steps.push_back("waited");
+    }
+};
+
+// Answers "Pass" by noting its object and passing the message on to `next`.
+class Relay : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Relay";
+    static void describe(Fields<Relay>& f) { f.field("next", &Relay::next); }
+    static void bindMessages(MessageTable<Relay>& t) { t.on("Pass", &Relay::Pass); }
+    Ref<Object> next;
+    void Pass() {
+        journal().push_back(object().name());
+        if (next) engine().broadcast(*next, "Pass");
+    }
+};
+
+// Uses a reference that the test leaves unassigned or lets go stale, every frame.
+class Careless : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Careless";
+    static void describe(Fields<Careless>& f) { f.field("target", &Careless::target); }
+    Ref<Object> target;
+    int reached = 0;
+    void update() override {
+        target->setActive(true);
+        ++reached;
+    }
 };
 
 }  // namespace
@@ -93,6 +123,71 @@ TEST_F(EngineTest, BroadcastReachesActiveDescendantsInDepthOrder) {
     engine().broadcast(obj("Root"), "Nobody", {}, true);
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("Nobody"), std::string::npos);
+}
+
+TEST_F(EngineTest, AHandlerMayBroadcastInTurnAndTheOuterBroadcastGoesOn) {
+    registry_.add<Relay>();
+    load(R"({ "objects": [
+        { "name": "A", "components": [ { "type": "Relay", "next": "B" } ],
+          "children": [ { "name": "A2", "components": [ { "type": "Relay" } ] } ] },
+        { "name": "B", "components": [ { "type": "Relay", "next": "C" } ] },
+        { "name": "C", "components": [ { "type": "Relay", "next": "D" } ] },
+        { "name": "D", "components": [ { "type": "Relay" } ] } ] })");
+    engine().broadcast(obj("A"), "Pass");  // four deep: the lists of the outer ones stay valid
+    EXPECT_EQ(journal(), (std::vector<std::string>{"A", "B", "C", "D", "A2"}));
+    journal().clear();
+    engine().broadcast(obj("C"), "Pass");
+    EXPECT_EQ(journal(), (std::vector<std::string>{"C", "D"}));
+}
+
+TEST_F(EngineTest, WaitsScheduledCallsAndDelayedDestructionAgreeOnWhenATimeHasCome) {
+    load(kTwoRecorders);
+    const float dt = 0.01f;  // a little under 0.01 s: fifty frames fall just short of 0.5 s
+    frames(1, dt);
+    Stepper& s = *obj("Root").add<Stepper>();
+    s.startSequence(s.HalfASecond());
+    obj("Root").get<Recorder>()->invoke("Tick", 0.5f);
+    ObjectHandle leaf = obj("Leaf").handle();
+    engine().world().destroy(obj("Leaf"), 0.5f);
+    int waited = -1, ticked = -1, gone = -1;
+    for (int i = 1; i <= 60; ++i) {
+        frames(1, dt);
+        if (waited < 0 && !s.steps.empty()) waited = i;
+        if (ticked < 0 && !seen("root:Tick").empty()) ticked = i;
+        if (gone < 0 && !leaf.get()) gone = i;
+    }
+    EXPECT_GT(ticked, 0);
+    EXPECT_EQ(waited, ticked);
+    EXPECT_EQ(gone, ticked);
+}
+
+TEST_F(EngineTest, ListedReferencesKeepTheirFieldsNameAfterLoadingAndCloning) {
+    load(R"({ "objects": [ { "name": "Gone" },
+        { "name": "A", "components": [ { "type": "Recorder", "others": [ "Gone" ] } ] } ],
+      "templates": [ { "name": "T", "components": [ { "type": "Recorder", "others": [ "Gone" ] } ] } ] })");
+    Object* clone = engine().world().instantiate(*engine().world().find("@T"), {0, 0, 0});
+    engine().world().destroy(obj("Gone"));
+    frames(1);
+    engine().broadcast(obj("A"), "UseOthers");
+    engine().broadcast(*clone, "UseOthers");
+    ASSERT_EQ(errors_.size(), 2u);
+    for (const std::string& e : errors_) {
+        EXPECT_NE(e.find("Recorder.others refers to a destroyed Object"), std::string::npos) << e;
+    }
+}
+
+TEST_F(EngineTest, ACloneUnderAParentOutsideTheWorldJoinsItWithThatParentOnly) {
+    load(R"({ "objects": [], "templates": [ { "name": "T", "components": [ { "type": "Recorder", "label": "t" } ] } ] })");
+    World& world = engine().world();
+    size_t before = world.behaviours().size();
+    std::unique_ptr<Object> holder = world.createDetached("Holder");
+    Object* clone = world.instantiate(*world.find("@T"), {0, 0, 0}, holder.get());
+    EXPECT_EQ(world.behaviours().size(), before) << "not registered while its parent is outside";
+    EXPECT_FALSE(clone->activeInHierarchy());
+    world.adopt(std::move(holder));
+    EXPECT_EQ(world.behaviours().size(), before + 1) << "registered once, with its parent";
+    frames(1);
+    EXPECT_EQ(seen("t:start").size(), 1u);
 }
 
 TEST_F(EngineTest, DestroyWaitsForTheEndOfTheFrameAndTakesChildren) {
@@ -165,26 +260,26 @@ TEST_F(EngineTest, ABrokenSceneLoadLeavesTheCurrentSceneInPlace) {
     EXPECT_NE(errors_[0].find("Nope"), std::string::npos);
 }
 
-TEST_F(EngineTest, MissingReferencesAreLoggedWithBehaviourAndFieldAndSkipTheRest) {
-    load(R"({ "objects": [ { "name": "A", "components": [ { "type": "Recorder", "label": "a" } ] },
+TEST_F(EngineTest, AMissingReferenceInAFrameIsLoggedWithBehaviourFieldAndObjectAndSkipsOnlyTheRestOfThatHook) {
+    registry_.add<Careless>();
+    load(R"({ "objects": [ { "name": "A", "components": [ { "type": "Careless" }, { "type": "Recorder", "label": "a" } ] },
                            { "name": "B" } ] })");
-    auto& r = *obj("A").get<Recorder>();
-    Behaviour& b = *obj("B").add<Stepper>();
-    bool reached = false;
-    engine().guard(b, "update", [&] {
-        r.other->setActive(false);  // never assigned
-        reached = true;
-    });
-    EXPECT_FALSE(reached);
-    ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_NE(errors_[0].find("Recorder.other has not been assigned"), std::string::npos);
-
-    r.other = &obj("B");
-    engine().world().destroy(obj("B"));
+    Careless& c = *obj("A").get<Careless>();
     frames(1);
-    engine().guard(r, "update", [&] { r.other->setActive(false); });
+    EXPECT_EQ(c.reached, 0);
+    EXPECT_EQ(seen("a:update").size(), 1u) << "the next behaviour's update still ran";
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("Careless.target has not been assigned"), std::string::npos) << errors_[0];
+    EXPECT_NE(errors_[0].find("Careless.update on 'A'"), std::string::npos) << errors_[0];
+
+    c.target = &obj("B");
+    frames(1);
+    EXPECT_EQ(c.reached, 1);
+    engine().world().destroy(obj("B"));
+    frames(2);  // destroyed at the end of the first of them
+    EXPECT_EQ(c.reached, 2);
     ASSERT_EQ(errors_.size(), 2u);
-    EXPECT_NE(errors_[1].find("Recorder.other refers to a destroyed Object"), std::string::npos);
+    EXPECT_NE(errors_[1].find("Careless.target refers to a destroyed Object"), std::string::npos) << errors_[1];
 }
 
 }  // namespace sp::test

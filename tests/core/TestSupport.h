@@ -28,16 +28,19 @@ public:
     static void describe(Fields<Recorder>& f) {
         f.field("label", &Recorder::label);
         f.field("other", &Recorder::other);
+        f.field("others", &Recorder::others);
     }
     static void bindMessages(MessageTable<Recorder>& t) {
         t.on("Ping", &Recorder::Ping);
         t.on("PingWith", &Recorder::PingWith);
         t.on("Tick", &Recorder::Tick);
+        t.on("UseOthers", &Recorder::UseOthers);
         t.sequence("Count", &Recorder::Count);
     }
 
     std::string label = "r";
     Ref<Object> other;
+    std::vector<Ref<Object>> others;
 
     void note(const std::string& what) { journal().push_back(label + ":" + what); }
     void start() override { note("start"); }
@@ -53,6 +56,9 @@ public:
     void Ping() { note("Ping"); }
     void PingWith(Object* o) { note(std::string("PingWith ") + (o ? o->name() : "null")); }
     void Tick() { note("Tick"); }
+    void UseOthers() {
+        for (auto& o : others) note("uses " + o->name());
+    }
     Sequence Count(int n) {
         for (int i = 0; i < n; ++i) {
             note("count " + std::to_string(i));
@@ -111,7 +117,7 @@ protected:
         ASSERT_TRUE(engine().scenes().loadNow(name, &error)) << error;
     }
 
-    void frames(int n, float dt = 1.0f / 60.0f) {
+    void frames(int n, float dt = Engine::kFixedStep) {
         for (int i = 0; i < n; ++i) engine().frame(dt);
     }
     Object& obj(const std::string& path) {

@@ -90,7 +90,7 @@ protected:
     // One frame with the finger held at, or lifted from, a screen point; the frame is read back.
     void frame(bool held, Vec2 at) {
         engine_->input().setTouch({held, at.x, at.y});
-        engine_->frame(1.0f / 60.0f);
+        engine_->frame(Engine::kFixedStep);
         g().readPixels(rgb_, width_, height_);
         display_->present();
     }

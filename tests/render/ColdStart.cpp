@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     sp::RenderSetup setup;
     setup.contentRoot = SP_TEST_CONTENT_DIR;
     std::string error;
-    auto display = sp::Display::createWindow(540, 960, true, &error, setup);
+    auto display = sp::Display::createWindow(sp::Display::kPortraitWidth, sp::Display::kPortraitHeight, true, &error, setup);
     if (!display) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

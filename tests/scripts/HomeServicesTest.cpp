@@ -7,6 +7,7 @@
 #include "HomeTestFixture.h"
 #include "ads/AdStrip.h"
 #include "links/SystemOpener.h"
+#include "render/NullGraphics.h"
 
 namespace sp::test {
 namespace {
@@ -38,37 +39,12 @@ std::string waitForFile(const std::filesystem::path& file) {
 }
 
 // Notes the cameras drawn and their items; everything else does nothing.
-class CameraGraphics : public Graphics {
+class CameraGraphics : public NullGraphics {
 public:
     std::vector<std::pair<CameraView, std::vector<DrawItem>>> drawn;
-    TextureId loadTexture(const std::string&) override { return 0; }
     TextureId createTexture(int, int, const uint8_t*) override { return 7; }
-    void updateTexture(TextureId, const uint8_t*) override {}
-    TextureId createRenderTarget(int, int) override { return 0; }
-    void releaseTexture(TextureId) override {}
     Vec2 textureSize(TextureId) const override { return {540, 960}; }
-    MaterialId loadMaterial(const std::string&) override { return 0; }
-    MaterialId cloneMaterial(MaterialId) override { return 0; }
-    void releaseMaterial(MaterialId) override {}
-    void setTexture(MaterialId, const std::string&, TextureId) override {}
-    TextureId textureOf(MaterialId, const std::string&) const override { return 0; }
-    void setColor(MaterialId, Rgba) override {}
-    int passCount(MaterialId) const override { return 1; }
-    void beginFrame() override {}
     void renderCamera(const CameraView& view, const std::vector<DrawItem>& items) override { drawn.push_back({view, items}); }
-    void endFrame() override {}
-    FrameStats stats() const override { return {}; }
-    void pushMatrix() override {}
-    void popMatrix() override {}
-    void loadOrtho01() override {}
-    void setPass(MaterialId, int) override {}
-    void beginQuads() override {}
-    void color(Rgba) override {}
-    void texCoord(Vec2) override {}
-    void vertex(Vec3) override {}
-    void endQuads() override {}
-    void clearColor(Rgba) override {}
-    void readPixels(std::vector<uint8_t>&, int&, int&) override {}
 };
 
 struct CountingRenderer : FrameRenderer {

@@ -7,7 +7,8 @@
 #include "TestSupport.h"
 #include "bath/MaskCamera.h"
 #include "bath/MaskToolWhileHeld.h"
-#include "render/Graphics.h"
+#include "render/NullGraphics.h"
+#include "runtime/SceneRenderer.h"
 
 namespace sp::test {
 namespace {
@@ -23,7 +24,7 @@ struct Quad {
 };
 
 // Records calls; materials and the brush are fixed above, render targets get ids from 100.
-class RecordingGraphics : public Graphics {
+class RecordingGraphics : public NullGraphics {
 public:
     std::vector<std::string> calls;
     std::vector<Quad> quads;
@@ -31,9 +32,6 @@ public:
                                                                       {{kTwoPassEraser, "_MainTex"}, kBrush}};
     std::map<TextureId, Vec2> sizes{{kBrush, {48, 48}}};
 
-    TextureId loadTexture(const std::string&) override { return 0; }
-    TextureId createTexture(int, int, const uint8_t*) override { return 0; }
-    void updateTexture(TextureId, const uint8_t*) override {}
     TextureId createRenderTarget(int width, int height) override {
         TextureId id = nextTarget_++;
         sizes[id] = {static_cast<float>(width), static_cast<float>(height)};
@@ -45,9 +43,6 @@ public:
         auto it = sizes.find(id);
         return it == sizes.end() ? Vec2{0, 0} : it->second;
     }
-    MaterialId loadMaterial(const std::string&) override { return 0; }
-    MaterialId cloneMaterial(MaterialId) override { return 0; }
-    void releaseMaterial(MaterialId) override {}
     void setTexture(MaterialId id, const std::string& property, TextureId texture) override {
         textures[{id, property}] = texture;
     }
@@ -55,12 +50,10 @@ public:
         auto it = textures.find({id, property});
         return it == textures.end() ? 0 : it->second;
     }
-    void setColor(MaterialId, Rgba) override {}
     int passCount(MaterialId id) const override { return id == kTwoPassEraser ? 2 : 1; }
-    void beginFrame() override {}
-    void renderCamera(const CameraView&, const std::vector<DrawItem>&) override {}
-    void endFrame() override {}
-    FrameStats stats() const override { return {}; }
+    void renderCamera(const CameraView& view, const std::vector<DrawItem>&) override {
+        calls.push_back(view.target == 0 ? "camera to screen" : "camera to target");
+    }
     void pushMatrix() override { calls.push_back("push"); }
     void popMatrix() override { calls.push_back("pop"); }
     void loadOrtho01() override { calls.push_back("ortho01"); }
@@ -82,7 +75,6 @@ public:
     void clearColor(Rgba c) override {
         calls.push_back(c == Rgba{0, 0, 0, 0} ? "clear" : "clear (not transparent black)");
     }
-    void readPixels(std::vector<uint8_t>&, int&, int&) override {}
 
 private:
     TextureId nextTarget_ = 100;
@@ -103,23 +95,6 @@ public:
             {"eraser", kEraser}, {"eraser2", kTwoPassEraser}, {"masked", kLayer}, {"masked_other", kOtherLayer}};
         return Material{name, ids[name]};
     }
-};
-
-// The render phase as far as the mask cares: each camera, then post-render on its object.
-class PostRenderOnly : public FrameRenderer {
-public:
-    explicit PostRenderOnly(RecordingGraphics& g) : g_(g) {}
-    void render(Engine& engine) override {
-        for (Component* c : engine.world().componentsOf<Camera>()) {
-            g_.calls.push_back("camera " + c->object().name());
-            for (auto& b : c->object().components()) {
-                if (b->classInfo().isBehaviour) static_cast<Behaviour*>(b.get())->onPostRender();
-            }
-        }
-    }
-
-private:
-    RecordingGraphics& g_;
 };
 
 class MaskCameraTest : public EngineTest {
@@ -166,7 +141,7 @@ protected:
 
     RecordingGraphics graphics_;
     NamedMaterials assets_;
-    PostRenderOnly renderer_{graphics_};
+    SceneRenderer renderer_{graphics_};  // the production render phase, post-render included
     std::vector<std::string> infos_;
 };
 
@@ -188,12 +163,12 @@ TEST_F(MaskCameraTest, StartUpMakesACrossedTargetForTheCameraAndTheLayersAndClea
     EXPECT_EQ(graphics_.textureOf(kOtherLayer, "_MaskTex"), rnd);
     EXPECT_EQ(mask().ImageRect, (RectF{-11.5f, -4, 16, 16})) << "whatever the scene assigned";
     EXPECT_EQ(infos_.back(), "H: W : 1920 : 1080");
-    const std::vector<std::string> firstFrame{"target 1920x1080", "camera Cam", "camera MaskCam", "clear"};
+    const std::vector<std::string> firstFrame{"target 1920x1080", "camera to target", "clear", "camera to screen"};
     EXPECT_EQ(graphics_.calls, firstFrame);
     EXPECT_FALSE(mask().firstFrame);
     graphics_.calls.clear();
     frames(1);
-    EXPECT_EQ(graphics_.calls, (std::vector<std::string>{"camera Cam", "camera MaskCam"})) << "cleared once only";
+    EXPECT_EQ(graphics_.calls, (std::vector<std::string>{"camera to target", "camera to screen"})) << "cleared once only";
 }
 
 TEST_F(MaskCameraTest, TheHoleIsTheBrushSizeInMaskUnitsAndEachTouchIsJoinedToTheLastHole) {
@@ -207,8 +182,8 @@ TEST_F(MaskCameraTest, TheHoleIsTheBrushSizeInMaskUnitsAndEachTouchIsJoinedToThe
     ASSERT_EQ(q.size(), 2u);
     expectQuad(q[0], {0.45f, 0.53f}, {0.55f, 0.53f}, {0.55f, 0.47f}, {0.45f, 0.47f});
     expectQuad(q[1], {0, 0}, {0.55f, 0.53f}, {0, 0}, {0.45f, 0.47f});  // from the all-zero rectangle
-    EXPECT_EQ(graphics_.calls, (std::vector<std::string>{"camera Cam", "camera MaskCam", "push", "ortho01", "pass 0",
-                                                         "quad", "quad", "pop"}));
+    EXPECT_EQ(graphics_.calls, (std::vector<std::string>{"camera to target", "push", "ortho01", "pass 0", "quad",
+                                                         "quad", "pop", "camera to screen"}));
     EXPECT_EQ(mask().PreviousRect, (RectF{0.45f, 0.47f, 0.1f, 0.06f}));
 
     touch(false, {400, 400});
@@ -300,8 +275,8 @@ TEST_F(MaskCameraTest, AClearRequestedWhileHeldComesBeforeThatFramesHole) {
     frameAt({400, 400});
     mask().firstFrame = true;
     frameAt({400, 400});
-    EXPECT_EQ(graphics_.calls, (std::vector<std::string>{"camera Cam", "camera MaskCam", "clear", "push", "ortho01",
-                                                         "pass 0", "quad", "quad", "pop"}));
+    EXPECT_EQ(graphics_.calls, (std::vector<std::string>{"camera to target", "clear", "push", "ortho01", "pass 0",
+                                                         "quad", "quad", "pop", "camera to screen"}));
 }
 
 TEST_F(MaskCameraTest, WithoutPicturesItStillFollowsTheFingerAndWarns) {
