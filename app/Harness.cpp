@@ -65,17 +65,40 @@ std::unique_ptr<Display> openDisplay(const Options& o, bool& headless, const Ren
     return nullptr;
 }
 
-void saveScreenshot(Graphics& g, const std::string& file, Engine& engine) {
+// False (after one error line) when the picture could not be written.
+bool saveScreenshot(Graphics& g, const std::string& file, Engine& engine) {
     std::vector<uint8_t> rgb;
     int w = 0, h = 0;
     g.readPixels(rgb, w, h);
     std::string error;
     if (!writePngRgb(file, w, h, rgb.data(), &error)) {
         engine.log().error("Could not save screenshot: " + error);
-        return;
+        return false;
     }
     if (engine.trace().enabled()) engine.trace().event("screenshot", {{"file", file}, {"width", w}, {"height", h}});
+    return true;
 }
+
+// Failures that do not stop the run but must show in its exit code: a screenshot or the trace
+// that could not be written. Each is said once, when it happens.
+struct RunFailures {
+    int screenshots = 0;
+    bool traceReported = false;
+
+    void checkTrace(Engine& engine) {
+        if (traceReported || !engine.trace().failed()) return;
+        traceReported = true;
+        engine.log().error("sudsypaws: --trace: " + engine.trace().error() + ": the trace stops here");
+    }
+    int exitCode(Engine& engine) {
+        if (engine.trace().enabled() && !engine.trace().close()) checkTrace(engine);
+        if (screenshots > 0) {
+            std::fprintf(stderr, "sudsypaws: %d screenshot%s could not be saved (see above)\n", screenshots,
+                         screenshots == 1 ? "" : "s");
+        }
+        return screenshots > 0 || traceReported ? 1 : 0;
+    }
+};
 
 }  // namespace
 
@@ -129,6 +152,8 @@ int runGame(const Options& o) {
     if (scripted && !script.load(o.inputFile, error)) return fail("sudsypaws: --input: " + error);
     if (!engine.scenes().readBuildList(&error)) return fail("sudsypaws: " + error);
     if (!engine.scenes().loadNow(o.scene, &error)) return fail("sudsypaws: " + error);
+    // The first lines are out: a trace that cannot take them (a full disk) is refused at start.
+    if (engine.trace().enabled() && !engine.trace().flush()) return fail("sudsypaws: --trace: " + engine.trace().error());
     // Read once the run is sure to go ahead; a broken file leaves the links dead, not the game.
     if (!services.readLinkSettings(eo.contentDir, &error)) engine.log().error(error);
 
@@ -138,6 +163,7 @@ int runGame(const Options& o) {
     TouchState touch;
     Autoplay player;
     int galleryCount = 0;
+    RunFailures failures;
     if (!o.galleryDir.empty() && !prepareFolder(o.galleryDir, "--gallery", error)) return fail(error);
     for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
         if (display && !display->pollEvents(touch)) break;  // the window was closed
@@ -162,17 +188,19 @@ int runGame(const Options& o) {
             if (!moment.empty()) {
                 char name[32];
                 std::snprintf(name, sizeof name, "%02d-", ++galleryCount);
-                saveScreenshot(display->graphics(), o.galleryDir + "/" + name + moment + ".png", engine);
+                if (!saveScreenshot(display->graphics(), o.galleryDir + "/" + name + moment + ".png", engine))
+                    ++failures.screenshots;
             }
         }
         for (auto& [f, file] : o.screenshots) {
-            if (f == frame && display) saveScreenshot(display->graphics(), file, engine);
+            if (f == frame && display && !saveScreenshot(display->graphics(), file, engine)) ++failures.screenshots;
         }
+        failures.checkTrace(engine);
         if (display) display->present();
         if (scripted && script.afterFrame(frame, engine)) break;
         if (headless && o.frames < 0 && !scripted && !o.autoplay) break;  // headless with nothing to do: one frame
     }
-    return 0;
+    return failures.exitCode(engine);
 }
 
 }  // namespace sp

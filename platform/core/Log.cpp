@@ -13,6 +13,13 @@ const char* logLevelName(LogLevel level) {
     return "info";
 }
 
+std::string excerpt(const std::string& value, size_t maxBytes) {
+    if (value.size() <= maxBytes) return value;
+    size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;  // a continuation byte
+    return value.substr(0, cut) + "... (" + std::to_string(value.size()) + " bytes)";
+}
+
 void Log::write(LogLevel level, const std::string& text) {
     if (echo_ && (level != LogLevel::Info || echoInfo_)) {
         // Info is ordinary output; warnings and errors are diagnostics.

@@ -5,6 +5,8 @@
 //   Log log; log.addListener([](LogLevel l, const std::string& s) { ... });
 //
 // It never throws and never fails: a listener that throws is the listener's bug.
+// Values echoed into a line (names, addresses, paths read from files) go through excerpt(), so a
+// 10 MB name in a broken file still gives a line a person can read.
 #pragma once
 
 #include <functional>
@@ -15,6 +17,10 @@ namespace sp {
 
 enum class LogLevel { Info, Warning, Error };
 const char* logLevelName(LogLevel level);
+
+// `value` itself when it is at most `maxBytes` long; otherwise its start (never cut inside a
+// UTF-8 character) followed by "... (N bytes)".
+std::string excerpt(const std::string& value, size_t maxBytes = 80);
 
 class Log {
 public:

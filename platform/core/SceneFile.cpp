@@ -1,11 +1,10 @@
 #include "SceneFile.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "ClassInfo.h"
 #include "Object.h"
+#include "TextFile.h"
 #include "World.h"
 
 namespace sp {
@@ -169,16 +168,11 @@ void Reader::resolveReferences(const SceneContent& content) {
 
 bool readSceneFile(const std::string& path, World& world, const ClassRegistry& registry, AssetSource& assets,
                    SceneContent& out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": cannot open scene file";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
+    if (!readTextFile(path, "scene file", text, error)) return false;
     Json doc;
     try {
-        doc = Json::parse(text.str());
+        doc = Json::parse(text);
     } catch (const Json::parse_error& e) {
         if (error) *error = path + ": malformed JSON: " + e.what();
         return false;

@@ -1,11 +1,10 @@
 #include "Scenes.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "Engine.h"
 #include "SceneFile.h"
+#include "TextFile.h"
 
 namespace sp {
 namespace {
@@ -24,14 +23,9 @@ Scenes::Scenes(Engine& engine, std::string contentDir) : engine_(engine), conten
 
 bool Scenes::readBuildList(std::string* error) {
     std::string path = contentDir_ + "/scenes/build.json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": cannot open the build list";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string text;
+    if (!readTextFile(path, "build list", text, error)) return false;
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         if (error) *error = path + ": expected {\"scenes\": [names in build order]}";
         return false;
@@ -66,7 +60,7 @@ void Scenes::request(const std::string& name, bool async, int index) {
         engine_.trace().event("scene", {{"name", name}, {"index", idx}, {"mode", mode}, {"event", "request"}});
     }
     if (name.empty() || idx < 0) {
-        engine_.log().error("Scene " + (name.empty() ? std::to_string(index) : "\"" + name + "\"") +
+        engine_.log().error("Scene " + (name.empty() ? std::to_string(index) : "\"" + excerpt(name) + "\"") +
                             " is not in the build list " + contentDir_ + "/scenes/build.json");
         return;
     }
@@ -90,7 +84,7 @@ void Scenes::applyPending() {
 bool Scenes::loadNow(const std::string& nameOrIndex, std::string* error) {
     std::string name = isIndex(nameOrIndex) ? nameAt(std::stoi(nameOrIndex)) : nameOrIndex;
     if (name.empty() || indexOf(name) < 0) {
-        if (error) *error = "no scene \"" + nameOrIndex + "\" in the build list " + contentDir_ + "/scenes/build.json";
+        if (error) *error = "no scene \"" + excerpt(nameOrIndex) + "\" in the build list " + contentDir_ + "/scenes/build.json";
         return false;
     }
     return replaceWith(name, contentDir_ + "/scenes/" + name + ".json", error);

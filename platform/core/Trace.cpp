@@ -3,29 +3,49 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Log.h"
+
 namespace sp {
 
 Trace::~Trace() { close(); }
 
 bool Trace::open(const std::string& path, std::string* error) {
     close();
+    error_.clear();
+    path_ = path;
     file_ = std::fopen(path.c_str(), "w");
-    if (!file_ && error) *error = "cannot write trace file " + path + ": " + std::strerror(errno);
+    if (!file_ && error) *error = "cannot write trace file " + excerpt(path, 200) + ": " + std::strerror(errno);
+    if (file_) std::setvbuf(file_, nullptr, _IOFBF, size_t(1) << 16);
     return file_ != nullptr;
 }
 
-void Trace::close() {
-    if (file_) std::fclose(file_);
+void Trace::noteFailure() {
+    if (error_.empty()) error_ = "cannot write trace file " + excerpt(path_, 200) + ": " + std::strerror(errno ? errno : EIO);
+}
+
+bool Trace::flush() {
+    if (file_ && failed()) return false;
+    if (file_ && std::fflush(file_) != 0) noteFailure();
+    return !failed();
+}
+
+bool Trace::close() {
+    if (!file_) return !failed();
+    errno = 0;
+    if (std::fflush(file_) != 0 || std::ferror(file_)) noteFailure();
+    if (std::fclose(file_) != 0) noteFailure();
     file_ = nullptr;
+    return !failed();
 }
 
 void Trace::event(const char* kind, nlohmann::json fields) {
-    if (!file_) return;
+    if (!file_ || failed()) return;
     nlohmann::json line = {{"frame", frame_}, {"t", t_}, {"kind", kind}};
     for (auto& [k, v] : fields.items()) line[k] = v;
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), file_);
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) noteFailure();
 }
 
 }  // namespace sp

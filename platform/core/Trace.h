@@ -5,6 +5,8 @@
 //   sound     source, clip, event            url, ad, share, snapshot: added by their services
 //   profile   us: microseconds of each frame phase (see Engine.h)
 // Disabled (no file) it costs one test per event.
+// Errors: a trace that cannot be written (a full disk, a lost device) stops writing at the first
+// failed write and keeps the reason; failed() and error() tell the harness, which reports it.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +22,13 @@ public:
     ~Trace();
     // Opens (truncates) the trace file; false with `error` set when it cannot be written.
     bool open(const std::string& path, std::string* error);
-    void close();
+    // Flushes and closes; false (with error() set) when the last lines could not be written.
+    bool close();
+    // Pushes buffered lines to the file now; false when that (or an earlier write) failed.
+    bool flush();
     bool enabled() const { return file_ != nullptr; }
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
     void setClock(uint64_t frame, double t) {
         frame_ = frame;
         t_ = t;
@@ -30,7 +37,11 @@ public:
     void event(const char* kind, nlohmann::json fields);
 
 private:
+    void noteFailure();
+
     std::FILE* file_ = nullptr;
+    std::string path_;
+    std::string error_;
     uint64_t frame_ = 0;
     double t_ = 0;
 };

@@ -1,8 +1,8 @@
 #include "LinkSettings.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "core/TextFile.h"
 
 namespace sp {
 
@@ -11,11 +11,9 @@ bool readLinkSettings(const std::string& path, LinkSettings& out, std::string* e
         if (error) *error = path + ": " + why;
         return false;
     };
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot open the link settings");
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string text;
+    if (!readTextFile(path, "link settings", text, error)) return false;
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return fail("expected a JSON object of link settings");
     LinkSettings read;
     const std::pair<const char*, std::string*> keys[] = {{"developerPage", &read.developerPage},

@@ -1,6 +1,7 @@
 #include "Links.h"
 
 #include <cctype>
+#include <cstdint>
 
 namespace sp {
 namespace {
@@ -19,22 +20,62 @@ std::string lowerScheme(const std::string& url) {
     return std::isalpha(static_cast<unsigned char>(scheme[0])) ? scheme : "";
 }
 
-bool hasBlanksOrControls(const std::string& url) {
-    for (char ch : url) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c <= 0x20 || c == 0x7f) return true;
+// Decodes one UTF-8 character at `i`, moving past it; false for a malformed sequence.
+bool nextCodePoint(const std::string& s, size_t& i, uint32_t& cp) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > s.size()) return false;
+    cp = length == 1 ? c : c & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+        unsigned char more = static_cast<unsigned char>(s[i + k]);
+        if ((more & 0xC0) != 0x80) return false;
+        cp = (cp << 6) | (more & 0x3F);
+    }
+    static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += length;
+    return true;
+}
+
+// Blanks, controls and the invisible characters that can make an address read as another: the
+// Unicode spaces and separators, C1 controls, zero-width and direction marks, the byte-order mark.
+bool isBlankOrInvisible(uint32_t cp) {
+    return cp <= 0x20 || (cp >= 0x7F && cp <= 0xA0) || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200F) ||
+           (cp >= 0x2028 && cp <= 0x202F) || (cp >= 0x205F && cp <= 0x206F) || cp == 0x3000 || cp == 0xFEFF;
+}
+
+bool hasBlanksOrInvisibles(const std::string& url) {
+    for (size_t i = 0; i < url.size();) {
+        uint32_t cp = 0;
+        if (!nextCodePoint(url, i, cp) || isBlankOrInvisible(cp)) return true;
     }
     return false;
+}
+
+// "scheme://host..." with a host that is not empty (user and port set aside).
+bool hasHost(const std::string& url) {
+    size_t start = url.find(':') + 1;
+    if (url.compare(start, 2, "//") != 0) return false;
+    std::string authority = url.substr(start + 2, url.find_first_of("/?#", start + 2) - (start + 2));
+    size_t at = authority.rfind('@');
+    std::string host = at == std::string::npos ? authority : authority.substr(at + 1);
+    return !host.empty() && host[0] != ':';
+}
+
+// "mailto:" followed by an address before any "?query".
+bool hasMailAddress(const std::string& url) {
+    size_t start = url.find(':') + 1;
+    return start < url.size() && url[start] != '?';
 }
 
 }  // namespace
 
 UrlKind classifyUrl(const std::string& url) {
-    if (hasBlanksOrControls(url)) return UrlKind::Refused;
+    if (hasBlanksOrInvisibles(url)) return UrlKind::Refused;
     std::string scheme = lowerScheme(url);
-    if (scheme == "https" || scheme == "http") return UrlKind::Web;
-    if (scheme == "mailto") return UrlKind::Mail;
-    if (scheme == "market") return UrlKind::Market;
+    if ((scheme == "https" || scheme == "http") && hasHost(url)) return UrlKind::Web;
+    if (scheme == "mailto" && hasMailAddress(url)) return UrlKind::Mail;
+    if (scheme == "market" && hasHost(url)) return UrlKind::Market;
     return UrlKind::Refused;
 }
 
@@ -67,8 +108,7 @@ std::string mailtoLink(const std::string& address, const std::vector<std::pair<s
 
 std::string desktopAddress(const std::string& url) {
     if (classifyUrl(url) != UrlKind::Market) return url;
-    size_t rest = url.find("://");
-    return kStoreWebPrefix + (rest == std::string::npos ? url.substr(url.find(':') + 1) : url.substr(rest + 3));
+    return kStoreWebPrefix + url.substr(url.find("://") + 3);
 }
 
 }  // namespace sp

@@ -24,7 +24,9 @@ namespace sp {
 enum class UrlKind { Web, Mail, Market, Refused };
 
 // By scheme (compared without regard to case). Also refused: an empty address, one with no
-// "scheme:", and one holding spaces or control characters (a real link never does).
+// "scheme:", a web or market address with no host ("https:", "https:///x"), a mailto with no
+// address, and one holding spaces, control characters, Unicode spaces or separators (U+00A0,
+// U+2028, ...), invisible marks or malformed UTF-8 (a real link never does).
 UrlKind classifyUrl(const std::string& url);
 
 // What a desktop opens for an accepted address: a market link becomes the store's web page

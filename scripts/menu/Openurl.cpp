@@ -12,7 +12,7 @@ void Openurl::bindMessages(MessageTable<Openurl>& t) { t.on("open", &Openurl::op
 void Openurl::open() {
     Links* links = engine().service<Links>();
     if (!links) {
-        log().warning("Openurl: this run has no link opener: " + URL + " stays closed");
+        log().warning("Openurl: this run has no link opener: " + excerpt(URL) + " stays closed");
         return;
     }
     links->open(URL);

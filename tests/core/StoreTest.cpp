@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -53,6 +54,151 @@ TEST_F(StoreTest, AFailedWriteKeepsTheOldFileAndTheValueForThisRun) {
     EXPECT_EQ(s.getInt("Sound"), 1);
     ASSERT_EQ(lines_.size(), 1u);
     EXPECT_NE(lines_[0].find("Could not save"), std::string::npos);
+}
+
+}  // namespace sp
+
+namespace sp {
+namespace {
+
+// System calls that fail at one chosen step, as a full or read-only data folder makes them.
+class FailingFiles : public FileOps {
+public:
+    enum Step { None, Create, WriteHalf, Flush, Close, Rename, FolderFlush };
+    Step failAt = None;
+    int error = ENOSPC;
+
+    int openForWrite(const std::string& path) override { return failAt == Create ? fail(-1) : FileOps::openForWrite(path); }
+    ssize_t write(int fd, const void* data, size_t size) override {
+        if (failAt != WriteHalf) return FileOps::write(fd, data, size);
+        if (wroteHalf_) return fail(-1);
+        wroteHalf_ = true;
+        return FileOps::write(fd, data, size / 2);  // the disk fills after the first half
+    }
+    int fsync(int fd) override {
+        bool folder = fd == folderFd_;
+        if ((failAt == Flush && !folder) || (failAt == FolderFlush && folder)) return fail(-1);
+        return FileOps::fsync(fd);
+    }
+    int openFolder(const std::string& path) override { return folderFd_ = FileOps::openFolder(path); }
+    int close(int fd) override {
+        int r = FileOps::close(fd);
+        return failAt == Close && fd != folderFd_ ? fail(-1) : r;
+    }
+    int rename(const std::string& from, const std::string& to) override {
+        return failAt == Rename ? fail(-1) : FileOps::rename(from, to);
+    }
+
+private:
+    int fail(int r) {
+        errno = error;
+        return r;
+    }
+    bool wroteHalf_ = false;
+    int folderFd_ = -100;
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// Every step of a save can fail on a full or read-only folder: one error line each time, the game
+// keeps the value for this run, the old file stays as it was and nothing half-written is left.
+TEST_F(StoreTest, AFailedSaveAtAnyStepSaysSoOnceAndLeavesTheOldFileWhole) {
+    struct Case {
+        FailingFiles::Step step;
+        int error;
+        const char* says;
+    };
+    const Case cases[] = {
+        {FailingFiles::Create, EROFS, "cannot create the file (Read-only file system)"},
+        {FailingFiles::Create, EACCES, "cannot create the file (Permission denied)"},
+        {FailingFiles::WriteHalf, ENOSPC, "cannot write the file (No space left on device)"},
+        {FailingFiles::Flush, EIO, "cannot flush the file to the disk (Input/output error)"},
+        {FailingFiles::Close, EDQUOT, "cannot write the file (Disk quota exceeded)"},
+        {FailingFiles::Rename, EROFS, "cannot put the new file in place (Read-only file system)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        { Store(path_, log_).setInt("Sound", 1); }
+        std::string before = readAll(path_);
+        lines_.clear();
+        FailingFiles files;
+        files.failAt = c.step;
+        files.error = c.error;
+        Store s(path_, log_, files);
+        s.setInt("Sound", 0);
+        EXPECT_EQ(s.getInt("Sound"), 0) << "kept for this run";
+        ASSERT_EQ(lines_.size(), 1u);
+        EXPECT_NE(lines_[0].find(c.says), std::string::npos) << lines_[0];
+        EXPECT_NE(lines_[0].find(path_), std::string::npos) << lines_[0];
+        EXPECT_EQ(readAll(path_), before);
+        EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+        EXPECT_EQ(Store(path_, log_).getInt("Sound"), 1);
+    }
+}
+
+TEST_F(StoreTest, AFolderThatCannotBeFlushedIsReportedThoughTheNewFileIsInPlace) {
+    FailingFiles files;
+    files.failAt = FailingFiles::FolderFlush;
+    files.error = EIO;
+    Store(path_, log_, files).setInt("Sound", 1);
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_NE(lines_[0].find("cannot flush the folder"), std::string::npos) << lines_[0];
+    EXPECT_EQ(Store(path_, log_).getInt("Sound"), 1);
+}
+
+// A kill between writing the temporary file and renaming it leaves "prefs.json.tmp" beside the
+// last good file: the next start keeps the good file and removes the leftover.
+TEST_F(StoreTest, ATemporaryFileLeftByAKillIsRemovedAndTheLastGoodValueKept) {
+    { Store(path_, log_).setInt("Sound", 1); }
+    std::ofstream(path_ + ".tmp") << "{\"Sound\": 0";
+    Store s(path_, log_);
+    EXPECT_EQ(s.getInt("Sound"), 1);
+    EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+    EXPECT_TRUE(lines_.empty());
+}
+
+// Whatever byte a damaged file ends at, the store reads it as empty (saying so once) or with the
+// value whole; it never crashes and never makes up a value.
+TEST_F(StoreTest, ASettingsFileCutAtAnyByteReadsAsEmptyOrTheValueWhole) {
+    const std::string whole = "{\n  \"Other\": 7,\n  \"Sound\": 1\n}\n";
+    for (size_t n = 0; n <= whole.size(); ++n) {
+        std::ofstream(path_, std::ios::binary | std::ios::trunc) << whole.substr(0, n);
+        lines_.clear();
+        Store s(path_, log_);
+        SCOPED_TRACE("cut at byte " + std::to_string(n));
+        if (s.hasKey("Sound")) {
+            EXPECT_EQ(s.getInt("Sound"), 1);
+            EXPECT_EQ(s.getInt("Other"), 7);
+        } else {
+            EXPECT_EQ(s.getInt("Other"), 0);
+            EXPECT_EQ(lines_.size(), 1u);
+        }
+    }
+}
+
+TEST_F(StoreTest, StoredNumbersThatDoNotFitAreReportedAndIgnored) {
+    std::ofstream(path_) << R"({"Sound": 99999999999, "Big": -2147483649, "Max": 2147483647, "Min": -2147483648, "U": 18446744073709551615})";
+    Store s(path_, log_);
+    EXPECT_FALSE(s.hasKey("Sound"));
+    EXPECT_FALSE(s.hasKey("Big"));
+    EXPECT_FALSE(s.hasKey("U"));
+    EXPECT_EQ(s.getInt("Max"), 2147483647);
+    EXPECT_EQ(s.getInt("Min"), -2147483648);
+    ASSERT_EQ(lines_.size(), 3u);
+    EXPECT_NE(lines_[0].find("\"Big\" is -2147483649, too large"), std::string::npos) << lines_[0];
+}
+
+TEST_F(StoreTest, AFolderWhereTheSettingsFileShouldBeIsOneErrorAndNoSettings) {
+    std::filesystem::create_directories(path_);
+    Store s(path_, log_);
+    EXPECT_FALSE(s.hasKey("Sound"));
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_NE(lines_[0].find("is a folder"), std::string::npos) << lines_[0];
 }
 
 }  // namespace sp

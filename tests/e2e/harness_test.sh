@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # End-to-end checks of the sudsypaws harness: a scripted drag seen in the trace, and bad input
-# (scene, script line, option) refused with one error line and exit code 2.
+# (scene, script line, option, a folder for a file, a full disk) refused with one error line and
+# exit code 2; files that cannot be written mid-run (screenshot, trace) end the run with code 1.
 set -u
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+trap 'umount "$out/small" 2>/dev/null; rm -rf "$out"' EXIT
 failures=0
 # The test scenes, with the shaders and materials the build made.
 content="$out/content"
@@ -51,6 +52,42 @@ check "broken scene error names file, object and field" grep -q 'Broken.json: To
 printf '5 tap Soap\n7 wiggle\n' >"$out/bad.txt"
 expect_exit2 "bad input line" --content "$content" --input "$out/bad.txt"
 check "bad line error names file and line" grep -q 'bad.txt:2' "$out/stderr"
+expect_exit2 "a trace on a full disk" --content "$content" --trace /dev/full --frames 5
+check "full-disk trace error says why" grep -q 'trace file /dev/full: No space left on device' "$out/stderr"
+expect_exit2 "a folder as the input script" --content "$content" --input "$out"
+check "folder script error says it is a folder" grep -q 'is a folder, not a file' "$out/stderr"
+folder_content="$out/folder-content"
+cp -r "$content" "$folder_content" && rm "$folder_content/scenes/Drag.json" && mkdir "$folder_content/scenes/Drag.json"
+expect_exit2 "a folder as the scene file" --content "$folder_content"
+check "folder scene error names the file" grep -q 'Drag.json: is a folder, not a file' "$out/stderr"
+printf '0 drag Soap 10,10 1000000000\n' >"$out/long.txt"
+"$bin" --headless --content "$content" --data-dir "$out" --input "$out/long.txt" --frames 30 >/dev/null 2>&1
+check "a billion-frame drag in a 30-frame run exits 0" test $? = 0
+
+# A picture that cannot be written: the run goes on, says why once, and exits 1.
+"$bin" --headless --content "$content" --data-dir "$out" --frames 5 --screenshot 2:"$out/none/x.png" \
+  --screenshot 3:"$out/y.png" >/dev/null 2>"$out/stderr"
+rc=$?
+check "unwritable screenshot: exit code 1 (got $rc)" test "$rc" = 1
+check "unwritable screenshot: the reason, once" test "$(grep -c 'none/x.png' "$out/stderr")" = 1
+check "unwritable screenshot: the run went on" test -s "$out/y.png"
+
+# A trace that fills its disk mid-run (a 64 KB file system, where one can be mounted).
+small="$out/small"
+mkdir -p "$small"
+if mount -t tmpfs -o size=64k tmpfs "$small" 2>/dev/null; then
+  printf '1 dump *\n' >"$out/dumps.txt"
+  for f in $(seq 2 400); do echo "$f dump *" >>"$out/dumps.txt"; done
+  "$bin" --headless --content "$content" --data-dir "$out" --input "$out/dumps.txt" --trace "$small/t.jsonl" \
+    --frames 400 >/dev/null 2>"$out/stderr"
+  rc=$?
+  umount "$small"
+  check "trace full mid-run: exit code 1 (got $rc)" test "$rc" = 1
+  check "trace full mid-run: one error line" test "$(grep -c 'No space left on device' "$out/stderr")" = 1
+else
+  echo "skip trace full mid-run (cannot mount a small file system here)"
+fi
+
 expect_exit2 "unknown option" --wobble
 expect_exit2 "malformed size" --size 10x
 expect_exit2 "malformed frames" --frames -3

@@ -68,6 +68,18 @@ TEST_F(HomeTest, OnlyTheGamesSchemesAreOpenedAndAMarketLinkOpensTheStoresWebPage
         {"-https://example.org/", UrlKind::Refused, nullptr},
         {"https://example.org/a b", UrlKind::Refused, nullptr},
         {"https://example.org/\n--help", UrlKind::Refused, nullptr},
+        {"https:", UrlKind::Refused, nullptr},
+        {"https://", UrlKind::Refused, nullptr},
+        {"https:///path", UrlKind::Refused, nullptr},
+        {"http://user@:80/", UrlKind::Refused, nullptr},
+        {"market:details?id=com.x", UrlKind::Refused, nullptr},
+        {"mailto:", UrlKind::Refused, nullptr},
+        {"mailto:?subject=Hi", UrlKind::Refused, nullptr},
+        {"https://example.org/\u00a0x", UrlKind::Refused, nullptr},
+        {"https://example.org/\u2028x", UrlKind::Refused, nullptr},
+        {"https://exa\u200bmple.org/", UrlKind::Refused, nullptr},
+        {"https://example.org/\u202e", UrlKind::Refused, nullptr},
+        {"https://b\u00fccher.example/k\u00e4tzchen", UrlKind::Web, "https://b\u00fccher.example/k\u00e4tzchen"},
     };
     std::string error;
     ASSERT_TRUE(engine().trace().open((dir_ / "t.jsonl").string(), &error)) << error;
@@ -91,6 +103,15 @@ TEST_F(HomeTest, OnlyTheGamesSchemesAreOpenedAndAMarketLinkOpensTheStoresWebPage
     }
     EXPECT_EQ(urls[3]["address"], cases[3].desktop);
     EXPECT_EQ(links.requested().size(), std::size(cases) - refused);
+    // Malformed UTF-8 (the trace could only show it mended, so it is checked apart).
+    EXPECT_EQ(classifyUrl("https://example.org/\xff"), UrlKind::Refused);
+    EXPECT_EQ(classifyUrl("https://example.org/\xc0\xaf"), UrlKind::Refused);  // an overlong '/'
+    // A huge refused address is cut in the warning, not echoed whole.
+    errors_.clear();
+    EXPECT_FALSE(links.open("javascript:" + std::string(200000, 'a')));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_LT(errors_[0].size(), 300u);
+    EXPECT_NE(errors_[0].find("(200011 bytes)"), std::string::npos) << errors_[0];
 }
 
 // The address reaches the opener as its one argument, untouched: nothing in it is a command.
