@@ -320,3 +320,68 @@ TEST_F(SpaTest, AnIndexOutsideAListLogsOneErrorAndCrashesNothing) {
 
 }  // namespace
 }  // namespace sp::test
+
+namespace sp::test {
+namespace {
+
+// The world rectangle a collider covers (its object's rotation aside: only the hints turn).
+RectF touchArea(const Object& o) {
+    Affine2 m = o.localToWorld();
+    Vec2 half{0, 0}, offset{0, 0};
+    if (auto* circle = o.get<CircleCollider2D>()) {
+        half = {circle->radius, circle->radius};
+        offset = circle->offset;
+    } else if (auto* box = o.get<BoxCollider2D>()) {
+        Vec2 size = box->size;
+        if (size.x < 0 || size.y < 0) {
+            auto* sr = o.get<SpriteRenderer>();
+            RectF r = sr ? sr->sprite.localRect() : RectF{-0.5f, -0.5f, 1, 1};
+            size = {r.width, r.height};
+        }
+        half = {size.x / 2, size.y / 2};
+        offset = box->offset;
+    }
+    Vec3 lo = m.apply({offset.x - half.x, offset.y - half.y, 0}), hi = m.apply({offset.x + half.x, offset.y + half.y, 0});
+    return {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x), std::abs(hi.y - lo.y)};
+}
+
+struct Screen {
+    int w, h;
+};
+constexpr Screen kScreens[] = {{1536, 2048}, {768, 1024}, {1080, 1920}, {1080, 2400}, {1080, 2520}};
+
+}  // namespace
+
+// From 4:3 tablets to 21:9 phones (the view is always 10 units high): every tool, paw, bottle
+// and button the child touches is wholly on screen, and the background reaches every edge.
+TEST_F(SpaTest, EverythingToTouchFitsEveryScreenShapeAndTheBackgroundFillsIt) {
+    auto fits = [&](const char* moment) {
+        for (const Screen& s : kScreens) {
+            float halfW = 5.0f * static_cast<float>(s.w) / static_cast<float>(s.h);
+            std::vector<Object*> touchable;
+            engine().world().forEachObject([&](Object& x) {
+                if (x.get<ToolButton>() && x.activeInHierarchy()) touchable.push_back(&x);
+            });
+            for (Object* o : touchable) {
+                RectF r = touchArea(*o);
+                EXPECT_TRUE(r.x >= -halfW && r.x + r.width <= halfW && r.y >= -5 && r.y + r.height <= 5)
+                    << moment << ": " << o->path() << " at " << s.w << "x" << s.h << " spans x " << r.x << ".."
+                    << r.x + r.width << ", y " << r.y << ".." << r.y + r.height;
+            }
+            Object& bg = obj("Background");
+            RectF local = bg.get<SpriteRenderer>()->sprite.localRect();
+            Vec3 lo = bg.localToWorld().apply({local.x, local.y, 0});
+            Vec3 hi = bg.localToWorld().apply({local.x + local.width, local.y + local.height, 0});
+            EXPECT_TRUE(lo.x <= -halfW && hi.x >= halfW && lo.y <= -5 && hi.y >= 5) << s.w << "x" << s.h;
+        }
+    };
+    run(3);
+    fits("at the start");
+    tap("Paws/LeftLeg");
+    dragCutterOnto("LeftLeg");
+    waitForPolishIcon();
+    openPanel();
+    fits("with the polish panel open");
+}
+
+}  // namespace sp::test
