@@ -200,6 +200,28 @@ TEST_F(SpaTest, ThePanelOpensFadesTheCutterAndABottlePaintsWithItsColour) {
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
+// The leaving panel takes its bottles out from under the finger at once: a quick second tap
+// (a child's double tap) finds nothing there and starts no second next-paw step.
+TEST_F(SpaTest, ADoubleTapOnABottleOrTheCloseButtonCountsOnce) {
+    for (const char* target : {"NailPolishPanel/Bottle2", "NailPolishPanel/CloseButton"}) {
+        SCOPED_TRACE(target);
+        openSpa();
+        tap("Paws/RightHand");
+        dragCutterOnto("RightHand");
+        waitForPolishIcon();
+        openPanel();
+        Vec2 at = screenOf(target);
+        for (int i = 0; i < 2; ++i) {
+            touch(true, at);
+            frames(1);
+            touch(false, at);
+            frames(1);
+        }
+        run(1.2);
+        EXPECT_EQ(rootsCalled("Star").size(), 3u);  // one next-paw step's sparkles, not two
+    }
+}
+
 TEST_F(SpaTest, TheNextPawStepSparklesShrinksAndPointsAtTheFirstPawNotYetChosen) {
     tap("Paws/RightLeg");
     dragCutterOnto("RightLeg");
