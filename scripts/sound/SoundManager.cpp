@@ -104,6 +104,9 @@ void SoundManager::MeowSound() {
     MeowSource->play();
     startSequence(CloseMouth());
     size_t s = static_cast<size_t>(scene);
+    // A scene after the game's three (the playground) has no mouth placement: the kitten meows
+    // there without the open mouth.
+    if (s >= MouthOpenPosition.size() || s >= MouthOpenScale.size() || s >= Order.size()) return;
     OpenMouth->setLocalPosition(MouthOpenPosition.at(s));
     OpenMouth->setLocalScale(MouthOpenScale.at(s));
     OpenMouth->require<SpriteRenderer>().sortingOrder = Order.at(s);

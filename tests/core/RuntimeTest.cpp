@@ -1,5 +1,7 @@
 // Sequences, scheduled calls, broadcasts, destruction, clones and scene loads.
 #include "TestSupport.h"
+#include "render/NullGraphics.h"
+#include "runtime/SceneRenderer.h"
 
 namespace sp::test {
 namespace {
@@ -58,7 +60,63 @@ public:
     }
 };
 
+// Notes each phase of the frame it takes part in, in the words of Engine.h.
+class FrameProbe : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "FrameProbe";
+    static void bindMessages(MessageTable<FrameProbe>& t) { t.on("Scheduled", &FrameProbe::Scheduled); }
+    void start() override { note("2 start"); }
+    void onTouchDown() override { note("3 input"); }
+    void onContactBegin(Object&) override { note("4 physics"); }
+    void update() override {
+        note("5 update");
+        scenes().load("Next");
+    }
+    void Scheduled() { note("6 scheduled"); }
+    Sequence Waits() {
+        co_await nextFrame();
+        note("7 sequences");
+        co_await endOfFrame();
+        note(findByNameOrPath(world(), "Spot") ? "10 end" : "10 end, after the cleanup");
+    }
+    void onPostRender() override { note("9 post-render"); }
+    static void note(const std::string& what) { journal().push_back(what); }
+};
+
+// Notes the render phase; draws nothing.
+class NotingGraphics : public NullGraphics {
+public:
+    void renderCamera(const CameraView&, const std::vector<DrawItem>&) override { FrameProbe::note("9 render"); }
+};
+
 }  // namespace
+
+// One frame in which every phase has something to do: the probe is new (start), touched
+// (input), meets the spot (physics), updates, has a call due, a sequence waiting, an animation
+// hook, a camera on its object, a sequence at the end of the frame, and a scene load requested.
+TEST_F(EngineTest, AFrameRunsItsPhasesInTheOrderEngineHDocuments) {
+    registry_.add<FrameProbe>();
+    writeScene("Next", R"({ "objects": [ { "name": "New", "components": [ { "type": "Recorder", "label": "new" } ] } ] })");
+    load(R"({ "objects": [
+        { "name": "Probe", "tag": "MainCamera", "components": [ { "type": "Camera" },
+            { "type": "Rigidbody2D", "gravityScale": 0 }, { "type": "BoxCollider2D", "size": [1, 1] } ] },
+        { "name": "Spot", "position": [0.6, 0], "components": [ { "type": "CircleCollider2D", "radius": 0.3 } ] } ] })");
+    NotingGraphics graphics;
+    SceneRenderer renderer(graphics);
+    engine().setRenderer(&renderer);
+    engine().addAnimationHook([](float) { FrameProbe::note("8 animation"); });
+    FrameProbe& probe = *obj("Probe").add<FrameProbe>();
+    probe.startSequence(probe.Waits());
+    probe.invoke("Scheduled", 0);
+    engine().world().destroy(obj("Spot"));
+    touch(true, {540, 960});  // the middle of the screen: the probe's collider
+    journal().clear();
+    frames(1);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"2 start", "3 input", "4 physics", "5 update", "6 scheduled",
+                                                   "7 sequences", "8 animation", "9 render", "9 post-render",
+                                                   "10 end", "new:enable", "new:loaded"}));
+    EXPECT_EQ(engine().scenes().currentName(), "Next") << "11: the cleanup, then the requested load";
+}
 
 TEST_F(EngineTest, SequenceFirstStepRunsInsideStartThenWaitsResumeInLaterFrames) {
     load(R"({ "objects": [ { "name": "S" } ] })");

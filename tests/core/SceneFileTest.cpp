@@ -1,5 +1,6 @@
 // Every way a scene file can be wrong gives one error naming the file, the object and the field.
 #include "TestSupport.h"
+#include "common/ButtonType.h"
 
 namespace sp::test {
 
@@ -38,26 +39,115 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenScene{R"({ "objects": [ { "name": "A", "colour": 1 } ] })", {"A", "colour"}},
         BrokenScene{R"({ "things": [] })", {"things"}}));
 
-TEST_F(EngineTest, SceneValuesOfEveryKindAreRead) {
+// One field of every kind a scene file can fill.
+class Kinds : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Kinds";
+    static void describe(Fields<Kinds>& f) {
+        f.field("flag", &Kinds::flag);
+        f.field("count", &Kinds::count);
+        f.field("speed", &Kinds::speed);
+        f.field("label", &Kinds::label);
+        f.field("offset", &Kinds::offset);
+        f.field("place", &Kinds::place);
+        f.field("tint", &Kinds::tint);
+        f.field("area", &Kinds::area);
+        f.field("kind", &Kinds::kind);
+        f.field("target", &Kinds::target);
+        f.field("picture", &Kinds::picture);
+        f.field("clip", &Kinds::clip);
+        f.field("material", &Kinds::material);
+        f.field("points", &Kinds::points);
+    }
+    bool flag = false;
+    int count = 0;
+    float speed = 0;
+    std::string label;
+    Vec2 offset;
+    Vec3 place;
+    Rgba tint;
+    RectF area;
+    ButtonType kind = ButtonType::Soap;
+    Ref<Object> target;
+    Sprite picture;
+    AudioClip clip;
+    Material material;
+    std::vector<Vec2> points;
+};
+
+struct KindCase {
+    const char* field;
+    const char* value;  // as the scene file writes it
+    const char* read;   // as the scene dump gives it back
+    const char* wrong;  // a value of another kind
+    const char* says;   // part of the error for it
+};
+
+class SceneValueKinds : public EngineTest, public ::testing::WithParamInterface<KindCase> {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        registry_.add<Kinds>();
+        // A picture the default assets can size: the PNG signature and header are all they read.
+        std::filesystem::create_directories(dir_ / "textures");
+        const unsigned char png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                       'I', 'H', 'D', 'R', 0, 0, 0, 8, 0, 0, 0, 4};
+        std::ofstream(dir_ / "textures" / "dot.png", std::ios::binary).write(reinterpret_cast<const char*>(png), 24);
+    }
+    static std::string sceneWith(const std::string& value) {
+        return std::string(R"({ "objects": [ { "name": "Cam" }, { "name": "T", "components": [
+            { "type": "Kinds", ")") + GetParam().field + "\": " + value + " } ] } ] }";
+    }
+};
+
+TEST_P(SceneValueKinds, AreReadAsTheirFieldsKindAndRefusedAsAnother) {
+    const KindCase& c = GetParam();
+    load(sceneWith(c.value));
+    EXPECT_EQ(dumpObject(obj("T"))["behaviours"]["Kinds"][c.field], nlohmann::json::parse(c.read));
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+
+    writeScene("Wrong", sceneWith(c.wrong));
+    std::string error;
+    ASSERT_TRUE(engine().scenes().readBuildList(&error)) << error;
+    EXPECT_FALSE(engine().scenes().loadNow("Wrong", &error));
+    EXPECT_NE(error.find(std::string("Wrong.json: T: Kinds.") + c.field), std::string::npos) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllFourteen, SceneValueKinds,
+    ::testing::Values(KindCase{"flag", "true", "true", "1", "true or false"},
+                      KindCase{"count", "-4", "-4", "1.5", "a whole number"},
+                      KindCase{"speed", "0.25", "0.25", "\"fast\"", "a number"},
+                      KindCase{"label", "\"Hi\"", "\"Hi\"", "5", "text"},
+                      KindCase{"offset", "[0.5, -1]", "[0.5, -1]", "[1]", "[x, y]"},
+                      KindCase{"place", "[1, 2]", "[1, 2, 0]", "[1, 2, 3, 4]", "[x, y, z]"},
+                      KindCase{"tint", "\"#ff000080\"", "[1, 0, 0, 0.501960813999176]", "\"#ff00\"", "colour"},
+                      KindCase{"area", "[0, 0.5, 1, 2]", "[0, 0.5, 1, 2]", "[1, 2, 3]", "[x, y, width, height]"},
+                      KindCase{"kind", "\"NailPolish\"", "\"NailPolish\"", "\"Sponge\"", "unknown value \"Sponge\""},
+                      KindCase{"target", "\"Cam\"", "\"Cam\"", "\"Ghost\"", "Ghost"},
+                      KindCase{"picture", "{ \"texture\": \"dot\", \"pivot\": [0, 1], \"ppu\": 100 }", "\"dot\"",
+                               "{ \"pivot\": [0, 1] }", "a texture name"},
+                      KindCase{"clip", "\"pop\"", "\"pop\"", "[\"pop\"]", "a sound name"},
+                      KindCase{"material", "\"masked\"", "\"masked\"", "7", "a material name"},
+                      KindCase{"points", "[[0, 0], [1, 0.5]]", "[[0, 0], [1, 0.5]]", "[[0, 0], [1]]", "item 1: expected [x, y]"}),
+    [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.field); });
+
+TEST_F(EngineTest, ObjectValuesAreReadAndAMissingPictureIsReportedOnce) {
     load(std::string(R"({ "objects": [ )") + kCamera + R"(,
         { "name": "T", "tag": "Bubble", "layer": 3, "rotation": [0, 0, -90], "scale": [2, 3],
           "components": [
             { "type": "SpriteRenderer", "sprite": { "texture": "none", "pivot": [0, 1], "ppu": 100 },
               "color": "#ff800080", "sortingOrder": 4 },
-            { "type": "ToolButton", "buttonType": "NailPolish", "OnClick": "Cam", "Draggable": true,
-              "DragPosOffset": [0.5, -1] } ] } ] })");
+            { "type": "SpriteRenderer", "sprite": "none" } ] } ] })");
     Object& t = obj("T");
     EXPECT_EQ(t.tag(), "Bubble");
     EXPECT_EQ(t.layer(), 3);
     EXPECT_FLOAT_EQ(t.localEulerAngles().z, 270.0f);  // read back in 0..360
     EXPECT_EQ(t.localScale(), (Vec3{2, 3, 1}));
     auto* sr = t.get<SpriteRenderer>();
-    EXPECT_FLOAT_EQ(sr->color.g, 128 / 255.0f);
     EXPECT_FLOAT_EQ(sr->sprite.pixelsPerUnit, 100);
-    EXPECT_EQ(sr->sortingOrder, 4);
-    nlohmann::json d = dumpObject(t);
-    EXPECT_EQ(d["behaviours"]["ToolButton"]["buttonType"], "NailPolish");
-    EXPECT_EQ(d["behaviours"]["ToolButton"]["OnClick"], "Cam");
+    EXPECT_EQ(sr->sprite.pivot, (Vec2{0, 1}));
     ASSERT_EQ(errors_.size(), 1u);  // the missing picture, reported once
     EXPECT_NE(errors_[0].find("textures/none.png"), std::string::npos);
 }

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "core/Log.h"
 #include "core/Store.h"
@@ -49,11 +51,28 @@ TEST_F(StoreTest, ACorruptFileIsReportedOnceAndReadAsEmpty) {
 }
 
 TEST_F(StoreTest, AFailedWriteKeepsTheOldFileAndTheValueForThisRun) {
-    Store s((dir_ / "no-such-dir" / "prefs.json").string(), log_);
-    s.setInt("Sound", 1);
-    EXPECT_EQ(s.getInt("Sound"), 1);
-    ASSERT_EQ(lines_.size(), 1u);
-    EXPECT_NE(lines_[0].find("Could not save"), std::string::npos);
+    Store(path_, log_).setInt("Sound", 1);
+    std::ifstream before(path_);
+    std::string old((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    // The new file cannot be made: a folder stands where it would be written first.
+    std::filesystem::create_directories(path_ + ".tmp/in-the-way");
+    Store s(path_, log_);
+    s.setInt("Sound", 0);
+    s.setInt("Music", 3);
+    EXPECT_EQ(s.getInt("Sound"), 0);
+    EXPECT_EQ(s.getInt("Music"), 3);
+    ASSERT_EQ(lines_.size(), 2u);
+    EXPECT_NE(lines_[0].find("Could not save settings"), std::string::npos) << lines_[0];
+    EXPECT_NE(lines_[0].find(path_), std::string::npos) << lines_[0];
+    std::ifstream after(path_);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), old);
+    EXPECT_EQ(Store(path_, log_).getInt("Sound"), 1) << "the next run reads the old value";
+
+    Store nowhere((dir_ / "no-such-dir" / "prefs.json").string(), log_);
+    nowhere.setInt("Sound", 1);
+    EXPECT_EQ(nowhere.getInt("Sound"), 1);
+    EXPECT_EQ(lines_.size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "no-such-dir"));
 }
 
 }  // namespace sp

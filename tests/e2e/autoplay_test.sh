@@ -53,5 +53,7 @@ check "Play pressed once only" test "$(count PlayButtonMouseUp)" = 1
 for stage in Paw Cutting Polish Painted Next Closed Powder FacePowderBrush Perfume Curtain Dressed End Rating; do
   check "a gallery picture of the spa's $stage stage" test -n "$(ls "$out/gallery" | grep "Velvetnook-$stage")"
 done
+first_error=$(grep -m1 '^\[error\]' "$out/err")
+check "no error line on stderr (first: ${first_error:-none})" test -z "$first_error"
 echo "$passes passed, $failures failed"
 test "$failures" = 0

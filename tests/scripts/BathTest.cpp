@@ -132,8 +132,6 @@ TEST_F(BathTest, TheShowerSwitchesLayersClearsTheMaskAndRunsItsCount) {
     EXPECT_EQ(replaced.get(), nullptr) << "the bubbles that replaced spots are gone";
     EXPECT_FLOAT_EQ(bath().CountTimer, count - 10);  // drag frames, moving or not
     EXPECT_NEAR(obj("BigWaterDrop").get<SpriteRenderer>()->color.a, 0.5f, 1e-5);
-    Vec3 p = tool("Shower").localPosition();
-    EXPECT_TRUE(p.x >= -0.5f && p.x <= 1.5f && p.y >= -1.2f && p.y <= 2.5f) << "clamped";
     EXPECT_FALSE(tool("Shower").get<Rigidbody2D>()->isKinematic);
     EXPECT_TRUE(obj(kTools + std::string("Shower/ShowerEffects")).activeSelf());
     letGo();
@@ -142,6 +140,31 @@ TEST_F(BathTest, TheShowerSwitchesLayersClearsTheMaskAndRunsItsCount) {
     holdAt("Shower", kitten(), 360);
     EXPECT_TRUE(usable("Towel"));
     EXPECT_TRUE(usable("Shower")) << "both usable until the towel is first touched";
+}
+
+TEST_F(BathTest, TheShowerStaysInItsBoxWhereverTheFingerTakesIt) {
+    washAllSpots();
+    struct Case {
+        Vec2 screen;  // a screen corner, beyond the box in both directions
+        Vec2 corner;  // where the shower stays, in its parent's units
+    };
+    const float w = static_cast<float>(engine().input().screenWidth());
+    const float h = static_cast<float>(engine().input().screenHeight());
+    const Case cases[] = {{{w, 0}, {1.5f, 2.5f}}, {{0, h}, {-0.5f, -1.2f}}, {{w, h}, {1.5f, -1.2f}}};
+    Object& parent = obj("BathCleaningToolsParent");
+    touch(true, screenOf(kTools + std::string("Shower")));
+    frames(1);
+    for (const Case& c : cases) {  // one touch: the shower follows the finger off itself
+        Vec3 world = engine().input().screenToWorld(*engine().mainCamera(), {c.screen.x, c.screen.y, 0});
+        Vec3 finger = parent.localToWorld().inverse().apply(world);
+        ASSERT_GT(std::fabs(finger.x - 0.5f), 1.0f) << "the finger lies outside the box";
+        ASSERT_GT(std::fabs(finger.y - 0.65f), 1.85f);
+        touch(true, c.screen);
+        frames(30);
+        Vec3 p = tool("Shower").localPosition();
+        EXPECT_FLOAT_EQ(p.x, c.corner.x);
+        EXPECT_FLOAT_EQ(p.y, c.corner.y);
+    }
 }
 
 TEST_F(BathTest, TowelAndDryerCountFramesFromTheFrameTimeAndTheCurtainLeadsToTheSpa) {

@@ -150,6 +150,29 @@ TEST_F(EngineTest, TimedDestroyActsOneWaitAfterEachEnable) {
     EXPECT_EQ(errors_[0], "The Target you trying to destroy is not assigned (Null Reference)--Manual Error Shown by Developer");
 }
 
+TEST_F(EngineTest, TimedDeactivateDisablesTheNamedComponentOfTheTargetAfterTheWait) {
+    load(R"({ "objects": [
+        { "name": "Fx", "components": [ { "type": "SpriteRenderer" }, { "type": "BoxCollider2D" },
+            { "type": "DestroyOrDeactivateAtFixedTime", "function": "Deactivate", "WaitingTime": 0.5,
+              "Target": "Fx", "ComponentToDeactive": "BoxCollider2D" } ] },
+        { "name": "Lacks", "components": [ { "type": "DestroyOrDeactivateAtFixedTime", "function": "Deactivate",
+            "WaitingTime": 0.5, "Target": "Lacks", "ComponentToDeactive": "Animator" } ] },
+        { "name": "Unaimed", "components": [ { "type": "DestroyOrDeactivateAtFixedTime", "function": "Deactivate",
+            "WaitingTime": 0.5, "ComponentToDeactive": "SpriteRenderer" } ] } ] })");
+    frames(29);
+    EXPECT_TRUE(obj("Fx").get<BoxCollider2D>()->enabled());
+    EXPECT_TRUE(errors_.empty());
+    frames(2);
+    EXPECT_FALSE(obj("Fx").get<BoxCollider2D>()->enabled());
+    EXPECT_TRUE(obj("Fx").get<SpriteRenderer>()->enabled()) << "only the named one";
+    EXPECT_TRUE(obj("Fx").activeSelf()) << "the object itself stays";
+    ASSERT_EQ(errors_.size(), 2u);
+    std::sort(errors_.begin(), errors_.end());
+    EXPECT_NE(errors_[0].find("'Lacks' has no component Animator"), std::string::npos) << errors_[0];
+    EXPECT_NE(errors_[1].find("DestroyOrDeactivateAtFixedTime.Target has not been assigned"), std::string::npos)
+        << errors_[1];
+}
+
 struct DriftCase {
     const char* tag;
     float minGravity, maxGravity;
