@@ -11,6 +11,7 @@
 #include "GameBehaviours.h"
 #include "GameServices.h"
 #include "InputScript.h"
+#include "Monkey.h"
 #include "core/Engine.h"
 #include "physics/Physics2D.h"
 #include "render/Display.h"
@@ -84,6 +85,7 @@ bool saveScreenshot(Graphics& g, const std::string& file, Engine& engine) {
 struct RunFailures {
     int screenshots = 0;
     bool traceReported = false;
+    bool unexpectedErrors = false;  // seen by the monkey
 
     void checkTrace(Engine& engine) {
         if (traceReported || !engine.trace().failed()) return;
@@ -96,7 +98,7 @@ struct RunFailures {
             std::fprintf(stderr, "sudsypaws: %d screenshot%s could not be saved (see above)\n", screenshots,
                          screenshots == 1 ? "" : "s");
         }
-        return screenshots > 0 || traceReported ? 1 : 0;
+        return screenshots > 0 || traceReported || unexpectedErrors ? 1 : 0;
     }
 };
 
@@ -162,6 +164,12 @@ int runGame(const Options& o) {
     auto last = std::chrono::steady_clock::now();
     TouchState touch;
     Autoplay player;
+    std::unique_ptr<Monkey> monkey;
+    if (o.monkey) {
+        // Every scene of the build list gets an equal share of the run (a minute each without --frames).
+        long share = o.frames > 0 ? std::max(60L, o.frames / std::max(1, engine.scenes().sceneCount())) : 3600;
+        monkey = std::make_unique<Monkey>(engine, o.monkeySeed, share);
+    }
     int galleryCount = 0;
     RunFailures failures;
     if (!o.galleryDir.empty() && !prepareFolder(o.galleryDir, "--gallery", error)) return fail(error);
@@ -169,6 +177,8 @@ int runGame(const Options& o) {
         if (display && !display->pollEvents(touch)) break;  // the window was closed
         if (scripted) {
             script.beforeFrame(frame, engine);
+        } else if (monkey) {
+            engine.input().setTouch(monkey->next());
         } else if (o.autoplay) {
             engine.input().setTouch(player.next(engine));
         } else {
@@ -196,10 +206,12 @@ int runGame(const Options& o) {
             if (f == frame && display && !saveScreenshot(display->graphics(), file, engine)) ++failures.screenshots;
         }
         failures.checkTrace(engine);
+        if (monkey) monkey->afterFrame();
         if (display) display->present();
         if (scripted && script.afterFrame(frame, engine)) break;
-        if (headless && o.frames < 0 && !scripted && !o.autoplay) break;  // headless with nothing to do: one frame
+        if (headless && o.frames < 0 && !scripted && !o.autoplay && !monkey) break;  // headless with nothing to do: one frame
     }
+    if (monkey && !monkey->finish()) failures.unexpectedErrors = true;
     return failures.exitCode(engine);
 }
 

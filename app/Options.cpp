@@ -54,6 +54,8 @@ const char* usageText() {
            "  --profile             with --trace: each frame's phase durations in microseconds\n"
            "  --screenshot F:FILE   save frame F as a PNG (repeatable)\n"
            "  --autoplay            a built-in player plays the game through the touch input\n"
+           "  --monkey SEED         soak: random taps, drags and holds through every scene, with\n"
+           "                        a report each minute of game time; exit 1 on an unexpected error\n"
            "  --gallery DIR         with --autoplay: save a screenshot at each stage into DIR\n"
            "  --no-open-links       record links instead of opening them\n"
            "  --ad-strip            show a placeholder strip where the banner advert would stand\n"
@@ -105,6 +107,11 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
             if (!value(v) || !parseLong(v, s, 0, 2147483647L)) return fail("--seed: expected a whole number >= 0, got '" + v + "'");
             o.seed = static_cast<uint64_t>(s);
             o.seedGiven = true;
+        } else if (arg == "--monkey") {
+            long s = 0;
+            if (!value(v) || !parseLong(v, s, 0, 2147483647L)) return fail("--monkey: expected a seed, a whole number >= 0, got '" + v + "'");
+            o.monkey = true;
+            o.monkeySeed = static_cast<uint64_t>(s);
         } else if (arg == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir: expected a folder");
             o.dataDir = v;

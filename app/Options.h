@@ -24,6 +24,8 @@ struct Options {
     bool profile = false;  // needs traceFile
     std::vector<std::pair<long, std::string>> screenshots;  // frame, file
     bool autoplay = false;
+    bool monkey = false;       // --monkey SEED: the soak player
+    uint64_t monkeySeed = 0;
     std::string galleryDir;  // with --autoplay: a screenshot at each milestone
     bool noOpenLinks = false;
     bool adStrip = false;

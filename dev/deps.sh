@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libbox2d-dev nlohmann-json3-dev libpng-dev libfreetype-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-14 libc++-14-dev libc++abi-14-dev
+  clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev
   librsvg2-bin fonts-quicksand
   xvfb xauth
 )

@@ -77,6 +77,25 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* pix
     return ok;
 }
 
+// Expands an image whose header was read; frees it either way.
+bool finishRead(png_image& image, const std::string& name, PngImage& out, std::string* error) {
+    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
+        png_image_free(&image);
+        setError(error, name, "bad picture size");
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+        setError(error, name, image.message);
+        out = PngImage{};
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool readPng(const std::string& path, PngImage& out, std::string* error) {
@@ -88,21 +107,18 @@ bool readPng(const std::string& path, PngImage& out, std::string* error) {
         setError(error, path, missing ? "file not found or not readable" : image.message);
         return false;
     }
-    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
-        png_image_free(&image);
-        setError(error, path, "bad picture size");
+    return finishRead(image, path, out, error);
+}
+
+bool decodePng(const uint8_t* data, size_t size, const std::string& name, PngImage& out, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) {
+        setError(error, name, image.message);
         return false;
     }
-    image.format = PNG_FORMAT_RGBA;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
-        setError(error, path, image.message);
-        out = PngImage{};
-        return false;
-    }
-    return true;
+    return finishRead(image, name, out, error);
 }
 
 bool writePngRgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string* error) {

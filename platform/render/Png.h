@@ -26,6 +26,8 @@ struct PngImage {
 
 // Any PNG (palette, grey, 16-bit, with or without alpha) expanded to RGBA8.
 bool readPng(const std::string& path, PngImage& out, std::string* error);
+// The same from bytes in memory; `name` only names them in the error.
+bool decodePng(const uint8_t* data, size_t size, const std::string& name, PngImage& out, std::string* error);
 
 // 24-bit RGB (3 bytes a pixel) and 32-bit RGBA, top row first.
 bool writePngRgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string* error);

@@ -88,6 +88,13 @@ else
   echo "skip trace full mid-run (cannot mount a small file system here)"
 fi
 
+# The monkey soak visits every scene of the build list; the broken one's error is unexpected.
+"$bin" --headless --content "$content" --data-dir "$out" --monkey 5 --frames 600 >"$out/stdout" 2>"$out/stderr"
+rc=$?
+check "monkey over a broken scene: exit code 1 (got $rc)" test "$rc" = 1
+check "monkey visited the drag scene" grep -q '^monkey: Drag: [0-9]* frames, [0-9]* touches, no unexpected error' "$out/stdout"
+check "monkey reports the broken scene's error" grep -q '^monkey: 1 minute of game time, 1 unexpected error lines' "$out/stdout"
+
 expect_exit2 "unknown option" --wobble
 expect_exit2 "malformed size" --size 10x
 expect_exit2 "malformed frames" --frames -3
