@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the game needs to build, run and be tested.
 # One list for the play command, the test command and CI. Run as root.
+# `deps.sh web` adds what the browser build and its test need (dev/web.sh, tests/web).
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
@@ -11,6 +12,8 @@ PACKAGES=(
   librsvg2-bin fonts-quicksand
   xvfb xauth
 )
+WEB_PACKAGES=(emscripten dpkg-dev chromium)  # node and npm: the machine's own
+if [ "${1:-}" = web ]; then PACKAGES+=("${WEB_PACKAGES[@]}"); fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,235 @@
+// sudsypaws in the browser: the game on the page's canvas, one frame per animation frame of the
+// browser. The page (platform/backend/web/page) loads it; the packed content is at /content and
+// the data folder at /data, whose settings file is kept in local storage.
+//
+// Query of the page's address: "autoplay" (the built-in player plays), "seed=N", "maxside=N"
+// (the canvas's longer side in device pixels at most N; kMaxCanvasSide by default).
+// For the page and its tests: sp_web_status(), sp_web_object(path) and sp_web_active_with(type)
+// answer JSON (see below).
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "Autoplay.h"
+#include "GameBehaviours.h"
+#include "GameServices.h"
+#include "WebFrameStats.h"
+#include "backend/web/LocalStorageMirror.h"
+#include "backend/web/WebCanvas.h"
+#include "backend/web/WebFiles.h"
+#include "backend/web/WebLinks.h"
+#include "core/Engine.h"
+#include "core/SceneDump.h"
+#include "render/Display.h"
+
+namespace sp {
+namespace {
+
+constexpr const char* kContentDir = "/content";
+constexpr const char* kDataDir = "/data";
+constexpr int kMaxCanvasSide = 1920;   // a 1080x1920 phone's screen; larger ones are scaled down
+constexpr int kPictureScanFrames = 15; // how often the data folder is looked at for new pictures
+
+EM_JS(void, consoleLine, (int level, const char* text), {
+    var line = UTF8ToString(text);
+    if (level >= 2) console.error(line); else if (level == 1) console.warn(line); else console.log(line);
+});
+
+EM_JS(int, queryFlag, (const char* name), {
+    return new URLSearchParams(window.location.search).has(UTF8ToString(name)) ? 1 : 0;
+});
+
+EM_JS(double, queryNumber, (const char* name), {
+    var v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    return v === null || isNaN(Number(v)) ? -1 : Number(v);
+});
+
+// Tells the page that the game stopped before or while running: one line for the person.
+EM_JS(void, reportFailure, (const char* text), {
+    if (Module.onGameFailure) Module.onGameFailure(UTF8ToString(text));
+});
+
+EM_JS(void, reportFirstFrame, (), {
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
+
+void toConsole(LogLevel level, const std::string& text) {
+    consoleLine(level == LogLevel::Error ? 2 : level == LogLevel::Warning ? 1 : 0,
+                ("[" + std::string(logLevelName(level)) + "] " + text).c_str());
+}
+
+struct WebGame {
+    std::unique_ptr<Display> display;
+    ClassRegistry registry;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<GameServices> services;
+    std::unique_ptr<WebLinks> links;
+    std::unique_ptr<LocalStorageMirror> prefs;
+    std::unique_ptr<NewFiles> pictures;
+    Autoplay player;
+    bool autoplay = false;
+    TouchState touch;
+    double lastTime = -1;
+    long frame = 0;
+    WebFrameStats stats;
+    std::string answer;  // the last JSON handed to the page
+};
+
+WebGame* game = nullptr;
+
+bool start(WebGame& g, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(kDataDir, ec);
+    g.prefs = std::make_unique<LocalStorageMirror>(std::string(kDataDir) + "/prefs.json", "sudsypaws/prefs.json",
+                                                   [](const std::string& w) { toConsole(LogLevel::Warning, w); });
+    g.prefs->restore();
+
+    RenderSetup setup;
+    setup.contentRoot = kContentDir;
+    setup.onError = [](const std::string& e) { toConsole(LogLevel::Error, e); };
+    double maxSide = queryNumber("maxside");
+    g.display = createCanvasDisplay("#canvas", maxSide > 0 ? static_cast<int>(maxSide) : kMaxCanvasSide, &error, setup);
+    if (!g.display) return false;
+
+    EngineOptions eo;
+    eo.contentDir = kContentDir;
+    eo.dataDir = kDataDir;
+    double seed = queryNumber("seed");
+    eo.seed = seed >= 0 ? static_cast<uint64_t>(seed) : std::random_device{}();
+    eo.screenWidth = g.display->width();
+    eo.screenHeight = g.display->height();
+    addEngineComponents(g.registry);
+    addGameBehaviours(g.registry);
+    g.engine = std::make_unique<Engine>(eo, &g.registry);
+    Engine& engine = *g.engine;
+    engine.log().setEcho(false);
+    engine.log().addListener(toConsole);
+
+    g.services = std::make_unique<GameServices>(engine, g.display.get(), ServiceOptions{false, true, false});
+    g.links = std::make_unique<WebLinks>(engine.log(), engine.trace());
+    engine.setService<Links>(g.links.get());  // a new tab instead of the desktop's opener
+    g.pictures = std::make_unique<NewFiles>(kDataDir, ".png");
+    g.autoplay = queryFlag("autoplay") != 0;
+    engine.log().info("sudsypaws: page " + std::to_string(eo.screenWidth) + "x" + std::to_string(eo.screenHeight) +
+                      (g.autoplay ? ", the built-in player plays" : ""));
+
+    if (!engine.scenes().readBuildList(&error) || !engine.scenes().loadNow("0", &error)) return false;
+    if (!g.services->readLinkSettings(kContentDir, &error)) engine.log().error(error);
+    return true;
+}
+
+void runFrame(WebGame& g, double now) {
+    Engine& engine = *g.engine;
+    float dt = g.lastTime < 0 ? 1.0f / 60.0f : static_cast<float>(std::min(0.1, (now - g.lastTime) / 1000.0));
+    if (dt <= 0) dt = 1.0f / 60.0f;
+    if (g.lastTime >= 0) g.stats.addInterval(now - g.lastTime);
+    g.lastTime = now;
+
+    double began = emscripten_get_now();
+    g.display->pollEvents(g.touch);
+    engine.input().setTouch(g.autoplay ? g.player.next(engine) : g.touch);
+    engine.frame(dt);
+    g.services->audio().update(dt);
+    g.display->present();
+    g.stats.addWork(engine.scenes().currentName(), emscripten_get_now() - began);
+
+    g.prefs->sync();
+    if (g.frame % kPictureScanFrames == 0) {
+        for (const auto& path : g.pictures->scan()) offerDownload(path);
+    }
+    if (g.frame == 0) reportFirstFrame();
+    ++g.frame;
+}
+
+EM_BOOL onAnimationFrame(double now, void*) {
+    try {
+        runFrame(*game, now);
+        return EM_TRUE;
+    } catch (const std::exception& e) {
+        std::string line = std::string("sudsypaws: the game stopped: ") + e.what();
+        toConsole(LogLevel::Error, line);
+        reportFailure(line.c_str());
+        return EM_FALSE;
+    }
+}
+
+}  // namespace
+}  // namespace sp
+
+// {"frame":N,"scene":NAME,"index":I,"width":W,"height":H,"frames":{SCENE:{...}}, "interval":{...}}
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sp_web_status() {
+    using namespace sp;
+    if (!game || !game->engine) return "{}";
+    nlohmann::json status{{"frame", game->frame},
+                          {"scene", game->engine->scenes().currentName()},
+                          {"index", game->engine->scenes().buildIndex()},
+                          {"width", game->display->width()},
+                          {"height", game->display->height()},
+                          {"work", game->stats.workJson()},
+                          {"interval", game->stats.intervalJson()}};
+    game->answer = status.dump();
+    return game->answer.c_str();
+}
+
+// The object's dump (core/SceneDump.h) with "screen":[x,y], its position on the game screen in
+// pixels through the main camera, or "null" when there is no such object.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sp_web_object(const char* path) {
+    using namespace sp;
+    if (!game || !game->engine) return "null";
+    Object* object = findByNameOrPath(game->engine->world(), path ? path : "");
+    if (!object) return "null";
+    nlohmann::json dump = dumpObject(*object);
+    dump["activeInHierarchy"] = object->activeInHierarchy();
+    if (Camera* camera = game->engine->mainCamera()) {
+        Vec2 screen = game->engine->input().worldToScreen(*camera, object->position());
+        dump["screen"] = {screen.x, screen.y};
+    }
+    game->answer = dump.dump();
+    return game->answer.c_str();
+}
+
+// The names of the active objects that carry a component of type `typeName` (a behaviour's
+// scene-file name, such as "RatePanel"), as a JSON array.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sp_web_active_with(const char* typeName) {
+    using namespace sp;
+    nlohmann::json names = nlohmann::json::array();
+    if (!game || !game->engine || !typeName) return "[]";
+    game->engine->world().forEachObject([&names, typeName](Object& object) {
+        if (!object.activeInHierarchy()) return;
+        for (const auto& component : object.components()) {
+            if (std::string(component->typeName()) == typeName) {
+                names.push_back(object.name());
+                return;
+            }
+        }
+    });
+    game->answer = names.dump();
+    return game->answer.c_str();
+}
+
+int main() {
+    using namespace sp;
+    game = new WebGame();  // lives as long as the page: the browser ends it
+    std::string error;
+    bool started = false;
+    try {
+        started = start(*game, error);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (!started) {
+        std::string line = "sudsypaws: " + error;
+        toConsole(LogLevel::Error, line);
+        reportFailure(line.c_str());
+        return 1;
+    }
+    emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
+    return 0;
+}

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the page (dev/web.sh) and runs its end-to-end test in headless Chromium with phone
+# emulation (web_test.mjs). Figures go to build-web/web-figures.json.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bash dev/web.sh
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+export SP_WEB_FIGURES=${SP_WEB_FIGURES:-$PWD/${WEB_BUILD_DIR:-build-web}/web-figures.json}
+export SP_WEB_SITE=${SP_WEB_SITE:-$PWD/${WEB_BUILD_DIR:-build-web}/site}
+node --test tests/web/web_test.mjs
