@@ -1,12 +1,13 @@
 // The page in headless Chromium with phone emulation, played by touch: it loads with no console
 // error, a tap on Play reaches the bath, a touch drag of the soap over the kitten erases the mud,
 // the mute choice survives a reload, and the built-in player plays a whole visit. Figures (load
-// to first frame, frame times) go to stdout and to $SP_WEB_FIGURES (JSON) when set.
+// to first frame, frame times) go to stdout and to $SP_WEB_FIGURES (JSON) when set; with
+// $SP_WEB_SHOTS set, pictures of the page (in CSS pixels) are saved there.
 //
 //   node --test tests/web/web_test.mjs      (tests/web/run.sh builds the page first)
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { execFileSync } from 'node:child_process';
@@ -24,6 +25,13 @@ const phones = [
 // visit is checked as far as the curtain of the bath.
 const haveSpa = existsSync(join(root, 'content/scenes/Velvetnook.json'));
 const figures = {};
+
+// A picture of the page for people, when asked for.
+async function keepShot(page, phone, what) {
+  if (!process.env.SP_WEB_SHOTS) return;
+  mkdirSync(process.env.SP_WEB_SHOTS, { recursive: true });
+  await page.screenshot({ path: join(process.env.SP_WEB_SHOTS, `${phone.name}-${what}.png`), scale: 'css' });
+}
 
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -128,6 +136,7 @@ for (const phone of phones) {
       assert.equal(first.height, phone.height * 2);
       await page.waitForTimeout(2000);
       figures[phone.name].home = frameFigures(await status(page), 'Home');
+      await keepShot(page, phone, '1-home');
 
       const play = await pageSpot(page, 'PlayButton');
       await page.touchscreen.tap(play.x, play.y);
@@ -143,9 +152,11 @@ for (const phone of phones) {
       const region = { x: Math.round((kitten.x - reach) * 2), y: Math.round((kitten.y - reach * 0.6) * 2),
                        width: Math.round(reach * 4), height: Math.round(reach * 1.2 * 2) };
       const before = decodePng(await page.screenshot());
+      await keepShot(page, phone, '2-bath');
       await touchDrag(page, scrubPath(await pageSpot(page, 'Soap'), kitten, reach));
       await page.waitForTimeout(2500);  // the soap glides home, the drifting bubbles fade
       const afterShot = decodePng(await page.screenshot());
+      await keepShot(page, phone, '3-soaped');
       const changed = changedPixels(before, afterShot, region);
       const share = changed / (region.width * region.height);
       figures[phone.name].mudErasedShare = Number(share.toFixed(3));
