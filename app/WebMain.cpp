@@ -25,8 +25,10 @@
 #include "backend/web/WebCanvas.h"
 #include "backend/web/WebFiles.h"
 #include "backend/web/WebLinks.h"
+#include "backend/web/WebShare.h"
 #include "core/Engine.h"
 #include "core/SceneDump.h"
+#include "physics/Physics2D.h"
 #include "render/Display.h"
 
 namespace sp {
@@ -71,6 +73,7 @@ struct WebGame {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<GameServices> services;
     std::unique_ptr<WebLinks> links;
+    std::unique_ptr<WebShare> share;
     std::unique_ptr<LocalStorageMirror> prefs;
     std::unique_ptr<NewFiles> pictures;
     Autoplay player;
@@ -106,6 +109,7 @@ bool start(WebGame& g, std::string& error) {
     eo.screenWidth = g.display->width();
     eo.screenHeight = g.display->height();
     addEngineComponents(g.registry);
+    addPhysicsComponents(g.registry);
     addGameBehaviours(g.registry);
     g.engine = std::make_unique<Engine>(eo, &g.registry);
     Engine& engine = *g.engine;
@@ -116,6 +120,8 @@ bool start(WebGame& g, std::string& error) {
     g.links = std::make_unique<WebLinks>(engine.log(), engine.trace());
     engine.setService<Links>(g.links.get());  // a new tab instead of the desktop's opener
     g.pictures = std::make_unique<NewFiles>(kDataDir, ".png");
+    g.share = std::make_unique<WebShare>(engine.log(), engine.trace(), g.pictures.get());
+    engine.setService<Share>(g.share.get());  // the browser's share sheet, or a download
     g.autoplay = queryFlag("autoplay") != 0;
     engine.log().info("sudsypaws: page " + std::to_string(eo.screenWidth) + "x" + std::to_string(eo.screenHeight) +
                       (g.autoplay ? ", the built-in player plays" : ""));

@@ -5,7 +5,7 @@
   var loading = document.getElementById('loading');
   var fill = document.getElementById('fill');
   var note = document.getElementById('note');
-  var times = { firstFrame: null, runtimeReady: null };
+  var times = { firstFrame: null, runtimeReady: null, failure: null };
 
   function progress(fraction, text) {
     var percent = Math.max(0, Math.min(100, Math.round(fraction * 100)));
@@ -15,6 +15,7 @@
   }
 
   function fail(text) {
+    times.failure = text;
     loading.classList.remove('done');
     loading.classList.add('failed');
     note.textContent = text;
