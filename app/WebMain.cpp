@@ -79,6 +79,8 @@ struct WebGame {
     Autoplay player;
     bool autoplay = false;
     TouchState touch;
+    TouchState played;            // the touch the engine got last frame
+    double touchChangedAt = 0;    // when it last changed (ms, the page's clock)
     double lastTime = -1;
     long frame = 0;
     WebFrameStats stats;
@@ -140,7 +142,10 @@ void runFrame(WebGame& g, double now) {
 
     double began = emscripten_get_now();
     g.display->pollEvents(g.touch);
-    engine.input().setTouch(g.autoplay ? g.player.next(engine) : g.touch);
+    TouchState touch = g.autoplay ? g.player.next(engine) : g.touch;
+    if (touch.held != g.played.held || touch.x != g.played.x || touch.y != g.played.y) g.touchChangedAt = now;
+    g.played = touch;
+    engine.input().setTouch(touch);
     engine.frame(dt);
     g.services->audio().update(dt);
     g.display->present();
@@ -169,7 +174,8 @@ EM_BOOL onAnimationFrame(double now, void*) {
 }  // namespace
 }  // namespace sp
 
-// {"frame":N,"scene":NAME,"index":I,"width":W,"height":H,"frames":{SCENE:{...}}, "interval":{...}}
+// {"frame":N,"scene":NAME,"index":I,"width":W,"height":H,"work":{SCENE:{...}},"interval":{...},
+//  "touch":{"held":B,"unchangedMs":MS}} (frame times in ms, see WebFrameStats.h)
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sp_web_status() {
     using namespace sp;
     if (!game || !game->engine) return "{}";
@@ -179,7 +185,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sp_web_status() {
                           {"width", game->display->width()},
                           {"height", game->display->height()},
                           {"work", game->stats.workJson()},
-                          {"interval", game->stats.intervalJson()}};
+                          {"interval", game->stats.intervalJson()},
+                          {"touch", {{"held", game->played.held}, {"unchangedMs", game->lastTime - game->touchChangedAt}}}};
     game->answer = status.dump();
     return game->answer.c_str();
 }

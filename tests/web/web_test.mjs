@@ -188,24 +188,26 @@ for (const phone of phones) {
       await context.close();
     });
 
-    // The whole visit ends on the spa's rating panel. While the built-in player has no plan for
-    // a scene yet it says so in the log; the visit is then checked as far as that scene.
+    // The whole visit ends on the spa's rating panel. Where the built-in player has no plan yet
+    // it says so in the log and lets go; the visit is then checked as far as it played, which
+    // must be into the spa.
     test('the built-in player plays a whole visit', async () => {
       // A smaller canvas: the player's moves do not depend on it, and the visit takes less time.
       const { context, page, errors } = await openGame(phone, { query: '?autoplay&seed=7&maxside=960' });
-      let noPlan = null;
+      let stopNote = null;
       page.on('console', (m) => {
-        const found = /autoplay: no plan for scene "([^"]+)"/.exec(m.text());
-        if (found) noPlan = found[1];
+        if (/^\[info\] autoplay: (no plan|.* done)/.test(m.text())) stopNote = m.text();
       });
       const end = await waitFor(page, 'the rating panel', async () => {
         if ((await page.evaluate(() => window.sudsy.activeWith('RatePanel'))).length > 0) return 'the rating panel';
-        return noPlan && `scene ${noPlan}, where the built-in player has no plan yet`;
+        const s = await status(page);
+        const idle = !s.touch.held && s.touch.unchangedMs > 10000;
+        return stopNote && idle && `scene ${s.scene}, where the player stopped ("${stopNote}")`;
       }, 300000);
       (figures[phone.name] ??= {}).visitReached = end;
       if (end !== 'the rating panel') {
         console.log(`# the visit stopped at ${end}`);
-        assert.equal(noPlan, 'Velvetnook', 'the player gave up before the spa');
+        assert.equal((await status(page)).scene, 'Velvetnook', 'the player stopped before the spa');
       }
       assert.deepEqual(errors, []);
       await context.close();
