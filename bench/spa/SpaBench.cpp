@@ -28,8 +28,8 @@
 namespace sp {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-constexpr int kWidth = 540, kHeight = 960;
+constexpr float kDt = Engine::kFixedStep;
+constexpr int kWidth = Display::kPortraitWidth, kHeight = Display::kPortraitHeight;
 
 // The game as the harness builds it, drawing offscreen, with the home scene loaded.
 struct Run {

@@ -78,7 +78,7 @@ protected:
 
     void frame(bool held = false, Vec2 at = {0, 0}) {
         engine_->input().setTouch({held, at.x, at.y});
-        engine_->frame(1.0f / 60.0f);
+        engine_->frame(Engine::kFixedStep);
         display_->graphics().readPixels(rgb_, width_, height_);
         display_->present();
     }
