@@ -20,7 +20,6 @@ namespace sp {
 namespace {
 
 constexpr const char* kOwner = "KittyHandNFootManager";
-constexpr float kTalkDelay = 0.2f, kTalkPeriod = 5.5f;
 constexpr float kGlowDone = 0.95f;  // FaceGlow[1]'s alpha that opens the perfume
 constexpr float kSprayDelay = 0.5f, kSprayPeriod = 1, kSprayLife = 2.5f;
 constexpr float kCurtainClosed = 4, kStylePanelWait = 2.5f;
