@@ -9,7 +9,7 @@
 //   };
 //   registry.add<ToolButton>();        // scene files may now name "ToolButton"
 //
-// dumpState(const T&, Json& j) adds what a component shows to its object's trace dump
+// dumpState(const T&, nlohmann::json& j) adds what a component shows to its object's trace dump
 // (SceneDump.h), for kinds that live outside the core.
 #pragma once
 
@@ -36,7 +36,7 @@ public:
     bool isBehaviour = false;
     std::vector<FieldInfo> fields;
     std::vector<MethodEntry> methods;  // sorted by id
-    void (*dumpState)(const Component& c, Json& j) = nullptr;
+    void (*dumpState)(const Component& c, nlohmann::json& j) = nullptr;
 
     // A fresh instance with its references named after their fields.
     std::unique_ptr<Component> make() const;
@@ -69,8 +69,10 @@ const ClassInfo& ClassInfo::of() {
             std::stable_sort(c.methods.begin(), c.methods.end(),
                              [](const MethodEntry& a, const MethodEntry& b) { return a.id < b.id; });
         }
-        if constexpr (requires(const T& t, Json& j) { T::dumpState(t, j); }) {
-            c.dumpState = [](const Component& comp, Json& j) { T::dumpState(static_cast<const T&>(comp), j); };
+        if constexpr (requires(const T& t, nlohmann::json& j) { T::dumpState(t, j); }) {
+            c.dumpState = [](const Component& comp, nlohmann::json& j) {
+                T::dumpState(static_cast<const T&>(comp), j);
+            };
         }
         return c;
     }();

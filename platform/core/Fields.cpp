@@ -37,6 +37,11 @@ ObjectHandle remapped(const ObjectHandle& h, const CloneMap* map) {
     return h;
 }
 
+bool isContentName(const std::string& name) {
+    return !name.empty() && name[0] != '/' && name.find("..") == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
 Json refName(const ObjectHandle& h) {
     if (Object* o = h.get()) return o->path();
     return h.assigned() ? Json("(destroyed)") : Json(nullptr);

@@ -25,7 +25,8 @@
 
 namespace sp {
 
-using Json = nlohmann::json;
+// Keys keep the order the file gives them (scene files, animator controllers, prefab overrides).
+using Json = nlohmann::ordered_json;
 
 // A value in a scene file that its field cannot take; the loader adds the file and object path.
 class FieldError : public std::runtime_error {
@@ -40,6 +41,8 @@ public:
     // Object references are resolved after every object of the file exists.
     virtual void deferReference(ObjectHandle* target, const std::string& path) = 0;
     virtual AssetSource& assets() = 0;
+    // The path of a file in the content folder ("animators/Sway.json"), for fields that name one.
+    virtual std::string contentPath(const std::string& relative) = 0;
 };
 
 // Maps objects of a template to their copies while it is cloned.
@@ -60,6 +63,8 @@ void expect(bool ok, const char* what);
 std::vector<float> floats(const Json& j, size_t minCount, size_t maxCount, const char* what);
 ObjectHandle remapped(const ObjectHandle& h, const CloneMap* map);
 Json refName(const ObjectHandle& h);
+// A name of a file below a content folder: not empty, relative, no "..", no backslash.
+bool isContentName(const std::string& name);
 }  // namespace detail
 
 template <class F>

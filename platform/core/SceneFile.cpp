@@ -4,6 +4,7 @@
 
 #include "ClassInfo.h"
 #include "Object.h"
+#include "Prefabs.h"
 #include "TextFile.h"
 #include "World.h"
 
@@ -23,8 +24,8 @@ struct PendingRef {
 
 class Reader : public FieldLoader {
 public:
-    Reader(std::string file, World& world, const ClassRegistry& registry, AssetSource& assets)
-        : file_(std::move(file)), world_(world), registry_(registry), assets_(assets) {}
+    Reader(std::string file, std::string contentDir, World& world, const ClassRegistry& registry, AssetSource& assets)
+        : file_(std::move(file)), contentDir_(std::move(contentDir)), world_(world), registry_(registry), assets_(assets) {}
 
     void read(const Json& doc, SceneContent& out);
 
@@ -32,6 +33,7 @@ public:
         refs_.push_back({target, path, where_});
     }
     AssetSource& assets() override { return assets_; }
+    std::string contentPath(const std::string& relative) override { return contentDir_ + "/" + relative; }
 
 private:
     [[noreturn]] void fail(const std::string& where, const std::string& what) const {
@@ -44,6 +46,7 @@ private:
     void resolveReferences(const SceneContent& content);
 
     std::string file_;
+    std::string contentDir_;
     World& world_;
     const ClassRegistry& registry_;
     AssetSource& assets_;
@@ -74,32 +77,35 @@ std::unique_ptr<Object> Reader::readObject(const Json& j, const std::string& par
     std::string name = j["name"].get<std::string>();
     if (name.find('/') != std::string::npos) fail(fallback, "name: must not contain '/'");
     std::string path = parentPath.empty() || parentPath == "@" ? parentPath + name : parentPath + "/" + name;
-    static const std::set<std::string> keys = {"name", "tag", "active", "layer", "position", "rotation",
-                                               "scale", "components", "children"};
+    // Errors name the prefab files the object came from (each child carries its own).
+    std::string where = path;
+    if (j.contains(kPrefabOrigin)) where += " (from " + j[kPrefabOrigin].get<std::string>() + ")";
+    static const std::set<std::string> keys = {"name",  "tag",        "active",   "layer",        "position", "rotation",
+                                               "scale", "components", "children", kPrefabOrigin};
     for (auto& [key, value] : j.items()) {
-        if (!keys.count(key)) fail(path, "unknown key \"" + key + "\"");
+        if (!keys.count(key)) fail(where, "unknown key \"" + key + "\"");
     }
     auto obj = world_.createDetached(name);
     if (j.contains("tag")) {
-        if (!j["tag"].is_string()) fail(path, "tag: expected text");
+        if (!j["tag"].is_string()) fail(where, "tag: expected text");
         obj->setTag(j["tag"].get<std::string>());
     }
     if (j.contains("active")) {
-        if (!j["active"].is_boolean()) fail(path, "active: expected true or false");
+        if (!j["active"].is_boolean()) fail(where, "active: expected true or false");
         obj->setActive(j["active"].get<bool>());
     }
     if (j.contains("layer")) {
         if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
-            fail(path, "layer: expected a whole number from 0 to 31");
+            fail(where, "layer: expected a whole number from 0 to 31");
         obj->setLayer(j["layer"].get<int>());
     }
-    readTransform(*obj, j, path);
+    readTransform(*obj, j, where);
     if (j.contains("components")) {
-        if (!j["components"].is_array()) fail(path, "components: expected a list");
-        for (size_t i = 0; i < j["components"].size(); ++i) readComponent(*obj, j["components"][i], path, i);
+        if (!j["components"].is_array()) fail(where, "components: expected a list");
+        for (size_t i = 0; i < j["components"].size(); ++i) readComponent(*obj, j["components"][i], where, i);
     }
     if (j.contains("children")) {
-        if (!j["children"].is_array()) fail(path, "children: expected a list");
+        if (!j["children"].is_array()) fail(where, "children: expected a list");
         for (size_t i = 0; i < j["children"].size(); ++i) {
             obj->adoptChild(readObject(j["children"][i], path, i));
         }
@@ -166,8 +172,8 @@ void Reader::resolveReferences(const SceneContent& content) {
 
 }  // namespace
 
-bool readSceneFile(const std::string& path, World& world, const ClassRegistry& registry, AssetSource& assets,
-                   SceneContent& out, std::string* error) {
+bool readSceneFile(const std::string& path, const std::string& contentDir, World& world, const ClassRegistry& registry,
+                   AssetSource& assets, SceneContent& out, std::string* error) {
     std::string text;
     if (!readTextFile(path, "scene file", text, error)) return false;
     Json doc;
@@ -177,9 +183,13 @@ bool readSceneFile(const std::string& path, World& world, const ClassRegistry& r
         if (error) *error = path + ": malformed JSON: " + e.what();
         return false;
     }
-    Reader reader(path, world, registry, assets);
+    Reader reader(path, contentDir, world, registry, assets);
     try {
+        expandPrefabs(doc, contentDir + "/prefabs");
         reader.read(doc, out);
+    } catch (const PrefabError& e) {
+        if (error) *error = path + ": " + e.where + ": " + e.what;
+        return false;
     } catch (const SceneError& e) {
         out = SceneContent();
         if (error) *error = e.message;

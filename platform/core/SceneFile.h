@@ -10,8 +10,33 @@
 // Component entries hold the type name, an optional "enabled", and values for the type's fields
 // (see Fields.h for the value forms). An object reference is a path from the scene's roots
 // ("Tools/Soap"), a template path ("@Bubble", "@Bubble/Star"), or null.
-// Only translation happens here: every value is checked against the field it fills, and the first
-// problem is reported as "FILE: OBJECT PATH: FIELD: what is wrong"; nothing is half-loaded.
+//
+// Prefabs. Any OBJECT (a root, a child, a template) may instead name a prefab, a file
+// content/prefabs/NAME.json holding one OBJECT, and say what differs:
+//
+//   prefabs/Tool.json:  { "name": "Tool", "scale": [0.85, 0.85],
+//                         "components": [
+//                           { "type": "SpriteRenderer", "sortingOrder": 20 },
+//                           { "type": "BoxCollider2D", "enabled": false },
+//                           { "type": "ToolButton", "OnClick": "BathManager", "Draggable": true } ] }
+//   in a scene:         { "prefab": "Tool", "name": "Dryer", "position": [2, -4.1],
+//                         "SpriteRenderer.sprite": "dryer", "ToolButton.buttonType": "Dryer",
+//                         "children": [ { "prefab": "Puff", "name": "Smoke" } ],
+//                         "Smoke/SpriteRenderer.sprite": "smoke", "Smoke/active": false }
+//
+//   "name", "tag", "active", "layer", "position", "rotation", "scale"   replace the prefab's
+//   "components", "children"          are added after the prefab's own
+//   "Type.field": value               sets a field (or "enabled") of the object's one Type component
+//   "Child/Type.field", "Child/key"   the same on a child, or grandchild ("A/B/..."), by name
+// A prefab may itself name a prefab and change it the same way; a prefab that contains itself,
+// however deep, is an error. References inside a prefab are scene paths like any other, read
+// after the expansion, so "@Star" in the Star prefab means the template named Star.
+//
+// Only translation happens here: prefabs are expanded first, then every value is checked against
+// the field it fills, and the first problem is reported as "FILE: OBJECT PATH: FIELD: what is
+// wrong", with the prefab files an object came from after its path
+// ("Sudhollow.json: Tools/Towel (from Tool.json): ToolButton.buttonType: ..."); nothing is
+// half-loaded.
 #pragma once
 
 #include <memory>
@@ -30,8 +55,9 @@ struct SceneContent {
     std::vector<std::unique_ptr<Object>> templates;
 };
 
-// Builds the file's objects, detached from the world's lists (see World::adopt).
-bool readSceneFile(const std::string& path, World& world, const ClassRegistry& registry, AssetSource& assets,
-                   SceneContent& out, std::string* error);
+// Builds the file's objects, detached from the world's lists (see World::adopt). Prefabs and
+// shared animator controllers are read from contentDir/prefabs and contentDir/animators.
+bool readSceneFile(const std::string& path, const std::string& contentDir, World& world, const ClassRegistry& registry,
+                   AssetSource& assets, SceneContent& out, std::string* error);
 
 }  // namespace sp

@@ -94,7 +94,7 @@ bool Scenes::loadFile(const std::string& path, std::string* error) { return repl
 
 bool Scenes::replaceWith(const std::string& name, const std::string& path, std::string* error) {
     SceneContent content;
-    if (!readSceneFile(path, engine_.world(), engine_.registry(), engine_.assets(), content, error)) return false;
+    if (!readSceneFile(path, contentDir_, engine_.world(), engine_.registry(), engine_.assets(), content, error)) return false;
     World& world = engine_.world();
     world.clearForSceneLoad();
     std::vector<Object*> roots;

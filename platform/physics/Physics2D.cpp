@@ -29,11 +29,11 @@ void Rigidbody2D::describe(Fields<Rigidbody2D>& f) {
 }
 
 // The first collider of an object says whether it can be touched.
-void Collider2D::dumpState(const Collider2D& c, Json& j) {
+void Collider2D::dumpState(const Collider2D& c, nlohmann::json& j) {
     if (!j.contains("colliderEnabled")) j["colliderEnabled"] = c.enabled();
 }
 
-void Rigidbody2D::dumpState(const Rigidbody2D& rb, Json& j) {
+void Rigidbody2D::dumpState(const Rigidbody2D& rb, nlohmann::json& j) {
     if (j.contains("kinematic")) return;  // an object's first body
     j["gravityScale"] = rb.gravityScale;
     j["kinematic"] = rb.isKinematic;

@@ -33,7 +33,7 @@ void addPhysicsComponents(ClassRegistry& registry);
 
 class Collider2D : public Component {
 public:
-    static void dumpState(const Collider2D& c, Json& j);
+    static void dumpState(const Collider2D& c, nlohmann::json& j);
     Vec2 offset{0, 0};
     void detaching() override;
 
@@ -70,7 +70,7 @@ class Rigidbody2D : public Component {
 public:
     static constexpr const char* kTypeName = "Rigidbody2D";
     static void describe(Fields<Rigidbody2D>& f);
-    static void dumpState(const Rigidbody2D& rb, Json& j);
+    static void dumpState(const Rigidbody2D& rb, nlohmann::json& j);
     float gravityScale = 1;
     bool isKinematic = false;
     bool freezeRotation = false;
