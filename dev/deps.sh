@@ -4,7 +4,7 @@
 # `deps.sh web` adds what the browser build and its test need (dev/web.sh, tests/web).
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config dpkg-dev patch
   libsdl2-dev libbox2d-dev nlohmann-json3-dev libpng-dev libfreetype-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser build's libraries with emscripten from Debian's source packages: zlib,
 # libpng, FreeType and Box2D (nlohmann-json is headers only and comes from the installed package).
-# Sources are fetched with a private apt configuration (its own deb-src list for the archive the
-# system uses, its own state and cache folders): no system file is changed.
+# Sources are fetched by dev/debian-source.sh, with a private apt configuration: no system file
+# is changed.
 #
 #   bash dev/web-deps.sh            # prints the prefix folder the libraries were installed to
 #
@@ -13,45 +13,13 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 CACHE=${SP_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sudsypaws-web}
 EMVER=$(emcc --version 2>/dev/null | head -1 | sed -E 's/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/')
 [ -n "$EMVER" ] || { echo "web-deps: emcc not found (install the Debian package emscripten: bash dev/deps.sh web)" >&2; exit 1; }
-# Source packages, with the suite to fall back to when the newest version's files are not served.
 PACKAGES=(zlib libpng1.6 freetype box2d)
 PREFIX=$CACHE/prefix-em$EMVER-v2
-APT=$CACHE/apt
 SRC=$CACHE/src
+DEBSRC_APT=$CACHE/apt DEBSRC_DIR=$SRC
+# shellcheck source=dev/debian-source.sh
+source "$(dirname "$0")/debian-source.sh"
 log() { echo "web-deps: $*" >&2; }
-
-apt_private() {
-  apt-get -q -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$APT/sources" \
-    -o Dir::State::Lists="$APT/lists" -o Dir::Cache="$APT/cache" "$@"
-}
-
-# Our own deb-src list: the system's deb entries turned into deb-src, nothing else changed.
-prepare_apt() {
-  mkdir -p "$APT/sources" "$APT/lists/partial" "$APT/cache/archives/partial"
-  local system=(/etc/apt/sources.list.d/*.sources)
-  if [ -e "${system[0]}" ]; then
-    sed 's/^Types: deb$/Types: deb-src/' "${system[@]}" > "$APT/sources/archive.sources"
-  elif [ -f /etc/apt/sources.list ]; then
-    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > "$APT/sources/archive.list"
-  else
-    log "no apt sources found to derive a deb-src list from"; exit 1
-  fi
-  apt_private update >/dev/null
-}
-
-# Unpacks package $1 (patched, as Debian builds it) into $SRC/$1 unless it is there.
-fetch_source() {
-  local pkg=$1 dir=$SRC/$1
-  [ -d "$dir" ] && return 0
-  mkdir -p "$SRC/download-$pkg"
-  (cd "$SRC/download-$pkg" &&
-    { apt_private source --download-only "$pkg" >/dev/null 2>&1 ||
-      apt_private source --download-only "$pkg/$(. /etc/os-release && echo "$VERSION_CODENAME")" >/dev/null; })
-  local dsc
-  dsc=$(ls "$SRC/download-$pkg"/*.dsc | head -1)
-  dpkg-source --no-check -x "$dsc" "$dir.tmp" >/dev/null
-  mv "$dir.tmp" "$dir"
-}
 
 # Configures, builds and installs source folder $1 into the prefix with extra cmake arguments.
 em_cmake_install() {
@@ -73,8 +41,8 @@ em_configure_install() {
 if [ ! -f "$PREFIX/.complete" ]; then
   command -v dpkg-source >/dev/null || { log "dpkg-source not found (Debian package dpkg-dev: bash dev/deps.sh web)"; exit 1; }
   mkdir -p "$SRC"
-  prepare_apt
-  for p in "${PACKAGES[@]}"; do fetch_source "$p"; done
+  debsrc_prepare
+  for p in "${PACKAGES[@]}"; do debsrc_fetch "$p"; done
   rm -rf "$PREFIX"
   log "building zlib, libpng, FreeType and Box2D with emscripten $EMVER into $PREFIX"
   em_configure_install zlib --static   # its CMake file wants the Windows resources Debian drops
