@@ -14,15 +14,15 @@
 // Prefabs. Any OBJECT (a root, a child, a template) may instead name a prefab, a file
 // content/prefabs/NAME.json holding one OBJECT, and say what differs:
 //
-//   prefabs/Tool.json:  { "name": "Tool", "scale": [0.85, 0.85],
-//                         "components": [
-//                           { "type": "SpriteRenderer", "sortingOrder": 20 },
-//                           { "type": "BoxCollider2D", "enabled": false },
-//                           { "type": "ToolButton", "OnClick": "BathManager", "Draggable": true } ] }
-//   in a scene:         { "prefab": "Tool", "name": "Dryer", "position": [2, -4.1],
-//                         "SpriteRenderer.sprite": "dryer", "ToolButton.buttonType": "Dryer",
-//                         "children": [ { "prefab": "Puff", "name": "Smoke" } ],
-//                         "Smoke/SpriteRenderer.sprite": "smoke", "Smoke/active": false }
+//   prefabs/BathTool.json:  { "name": "BathTool", "scale": [0.85, 0.85, 1],
+//                             "components": [
+//                               { "type": "SpriteRenderer", "sortingOrder": 20 },
+//                               { "type": "BoxCollider2D", "enabled": false },
+//                               { "type": "ToolButton", "OnClick": "BathManager", "Draggable": true } ] }
+//   in a scene:             { "prefab": "BathTool", "name": "Dryer", "position": [2, -4.1, 0],
+//                             "SpriteRenderer.sprite": "dryer", "ToolButton.buttonType": "Dryer",
+//                             "children": [ { "prefab": "Puff", "name": "Smoke" } ],
+//                             "Smoke/position": [-1.25, 0.12], "Smoke/SpriteRenderer.sprite": "smoke" }
 //
 //   "name", "tag", "active", "layer", "position", "rotation", "scale"   replace the prefab's
 //   "components", "children"          are added after the prefab's own

@@ -121,6 +121,11 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
         std::filesystem::copy_file(sourceContent() / "scenes" / "build.json", dir_ / "scenes" / "build.json",
                                    std::filesystem::copy_options::overwrite_existing);
+        for (const char* shared : {"prefabs", "animators"}) {  // what the real scenes name
+            std::filesystem::copy(sourceContent() / shared, dir_ / shared,
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
+        }
         std::string camera = std::string(R"({ "objects": [ )") + kCamera + " ] }";
         if (withBath) std::ofstream(dir_ / "scenes" / "Sudhollow.json") << camera;
         if (withSpa) std::ofstream(dir_ / "scenes" / "Velvetnook.json") << camera;
