@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include "Autoplay.h"
 #include "GameBehaviours.h"
@@ -13,6 +14,7 @@
 #include "InputScript.h"
 #include "Monkey.h"
 #include "core/Engine.h"
+#include "core/FramePacer.h"
 #include "physics/Physics2D.h"
 #include "render/Display.h"
 #include "render/Png.h"
@@ -102,6 +104,14 @@ struct RunFailures {
     }
 };
 
+// Sleeps as long as the pacer asks, and says once how the window is paced.
+void pace(FramePacer& pacer, Engine& engine) {
+    FramePacer::Mode before = pacer.mode();
+    auto wait = pacer.afterPresent(FramePacer::Clock::now());
+    if (before != pacer.mode()) engine.log().info(std::string("sudsypaws: frame pacing: ") + describe(pacer.mode()));
+    if (wait > FramePacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
+}
+
 }  // namespace
 
 int runGame(const Options& o) {
@@ -160,6 +170,10 @@ int runGame(const Options& o) {
     if (!services.readLinkSettings(eo.contentDir, &error)) engine.log().error(error);
 
     bool realTime = !headless && o.fixedDt <= 0;
+    // A window is held to the display's refresh (by vsync, or by sleeping where vsync is not
+    // honoured) so that it does not burn a core; --no-vsync leaves it uncapped for benchmarks.
+    FramePacer pacer(display ? display->refreshRate() : 0);
+    bool paced = !headless && o.vsync;
     float fixedDt = o.fixedDt > 0 ? static_cast<float>(o.fixedDt) : Engine::kFixedStep;
     auto last = std::chrono::steady_clock::now();
     TouchState touch;
@@ -208,6 +222,7 @@ int runGame(const Options& o) {
         failures.checkTrace(engine);
         if (monkey) monkey->afterFrame();
         if (display) display->present();
+        if (paced) pace(pacer, engine);
         if (scripted && script.afterFrame(frame, engine)) break;
         if (headless && o.frames < 0 && !scripted && !o.autoplay && !monkey) break;  // headless with nothing to do: one frame
     }

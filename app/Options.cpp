@@ -60,7 +60,7 @@ const char* usageText() {
            "  --no-open-links       record links instead of opening them\n"
            "  --ad-strip            show a placeholder strip where the banner advert would stand\n"
            "  --editor              run as in the development editor: the share button only saves\n"
-           "  --no-vsync            do not wait for the display between frames\n"
+           "  --no-vsync            run the window uncapped: no vsync, no 60 Hz pacing (benchmarks)\n"
            "  --help                this text\n";
 }
 

@@ -125,6 +125,7 @@ void Engine::frame(float dt) {
     // 11. cleanup
     markPhase(10);
     cleanup();
+    log_.flushRepeats();  // the console's "(repeated N times)" for lines that went on repeating
     markPhase(11);
     traceProfile();
 }

@@ -19,7 +19,8 @@
 //                  its object (the camera's target still bound)
 //  10. end         sequences waiting for the end of the frame resume
 //  11. cleanup     objects marked for destruction are removed (children too); a requested scene
-//                  load replaces the scene; then onEnable/onSceneLoaded of the new scene run
+//                  load replaces the scene; then onEnable/onSceneLoaded of the new scene run;
+//                  the log shows the counts of console lines it folded (Log.h)
 // Nothing here is threaded: hooks, handlers, sequences and scheduled calls interleave only at
 // these phase boundaries. With setProfiling(true) and a trace open, each frame ends with a trace
 // event of kind "profile" whose "us" holds the microseconds phases 1 to 11 took, in this order.

@@ -1,8 +1,14 @@
-// The engine's log: info, warning and error lines. Info goes to stdout, warnings and errors to
-// stderr, and every line to any listeners (the trace, tests).
+// The engine's log: info, warning and error lines. Every line goes to the listeners (the trace,
+// tests); the console (info to stdout, warnings and errors to stderr) shows a line that repeats
+// only once, followed by at most one "(repeated N times)" summary a second while it goes on.
 //
 //   log().error("scene file broken");      // from a behaviour: through its engine
 //   Log log; log.addListener([](LogLevel l, const std::string& s) { ... });
+//
+// Folding: a line already shown within the last second is counted instead of shown. When a second
+// has passed, the next line written (or flushRepeats(), which the engine calls every frame) shows
+// "<line> (repeated N times)" for the repeats counted; a line that stops repeating drops out.
+// Destruction shows the counts still pending.
 //
 // It never throws and never fails: a listener that throws is the listener's bug.
 // Values echoed into a line (names, addresses, paths read from files) go through excerpt(), so a
@@ -10,7 +16,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sp {
@@ -25,19 +33,41 @@ std::string excerpt(const std::string& value, size_t maxBytes = 80);
 class Log {
 public:
     using Listener = std::function<void(LogLevel, const std::string&)>;
+    using Console = std::function<void(LogLevel, const std::string&)>;  // one finished line
+    using Clock = std::function<double()>;                              // seconds, steady
+
+    Log();
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
 
     void info(const std::string& text) { write(LogLevel::Info, text); }
     void warning(const std::string& text) { write(LogLevel::Warning, text); }
     void error(const std::string& text) { write(LogLevel::Error, text); }
     void write(LogLevel level, const std::string& text);
+    // Shows the repeat counts of lines last shown a second or more ago.
+    void flushRepeats();
 
     int addListener(Listener listener);
     void removeListener(int id);
     void setEchoInfo(bool on) { echoInfo_ = on; }
     void setEcho(bool on) { echo_ = on; }
+    // Where console lines go and what time it is (tests); the defaults print and read the clock.
+    void setConsole(Console console) { console_ = std::move(console); }
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
 private:
+    struct Shown {
+        double at = 0;     // when the line or its last summary was shown
+        long repeats = 0;  // written since then, not shown
+    };
+    void echo(LogLevel level, const std::string& text);
+    void sweep(double now);
+
     std::vector<std::pair<int, Listener>> listeners_;
+    std::map<std::pair<LogLevel, std::string>, Shown> shown_;
+    Console console_;
+    Clock clock_;
     int nextId_ = 1;
     bool echo_ = true;
     bool echoInfo_ = true;

@@ -2,7 +2,8 @@
 // off-screen surface (EGL on Mesa, no display server needed). It owns the Graphics that draws
 // into it and turns mouse and finger input into one primary touch.
 //
-// It does NOT run the game loop, pace frames (except vsync), play audio or keep any game state.
+// It does NOT run the game loop, pace frames (except vsync; core/FramePacer.h paces the rest),
+// play audio or keep any game state.
 //
 //   std::string error;
 //   auto display = Display::createWindow(Display::kPortraitWidth, Display::kPortraitHeight, /*vsync=*/true, &error, setup);
@@ -53,6 +54,8 @@ public:
     virtual bool pollEvents(TouchState& touch) = 0;
     // Shows the finished frame (headless: waits until it is fully drawn).
     virtual void present() = 0;
+    // The refresh rate of the screen the window is on, in Hz; 0 when unknown or headless.
+    virtual double refreshRate() const { return 0; }
 };
 
 }  // namespace sp

@@ -120,6 +120,13 @@ public:
 
     void present() override { SDL_GL_SwapWindow(window_); }
 
+    double refreshRate() const override {
+        SDL_DisplayMode mode{};
+        int index = SDL_GetWindowDisplayIndex(window_);
+        if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return 0;
+        return mode.refresh_rate;
+    }
+
 private:
     bool fail(std::string* error, const std::string& what) {
         if (error) *error = "window: " + what;

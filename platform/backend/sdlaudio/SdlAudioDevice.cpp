@@ -2,9 +2,14 @@
 // SDL's audio thread. SDL converts to whatever the hardware wants, so the mixer's format never
 // changes. When no device opens, AudioDevice::open() falls back to the null device.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Audio.h"
 
@@ -15,6 +20,44 @@ namespace {
 // ~12 ms per callback at 44.1 kHz: short enough that a tap and its sound feel like one event.
 constexpr Uint16 kBufferFrames = 512;
 
+// While it lives, the process's stderr goes nowhere: the sound libraries under SDL (ALSA above
+// all) print their own lines for every device they probe and fail to open, which a parent
+// starting the game should not see. What went wrong still reaches us through SDL_GetError().
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// The drivers worth trying, in SDL's order: all of them unless SDL_AUDIODRIVER names some.
+// "disk" and "dummy" play to no speaker, so they are only used when asked for by name.
+std::vector<std::string> driversToTry() {
+    std::vector<std::string> names;
+    const char* asked = std::getenv("SDL_AUDIODRIVER");
+    if (asked && *asked) return {std::string()};  // SDL reads the variable itself
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        std::string name = SDL_GetAudioDriver(i);
+        if (name != "disk" && name != "dummy") names.push_back(name);
+    }
+    return names;
+}
+
 class SdlAudioDevice final : public AudioDevice {
 public:
     SdlAudioDevice() : AudioDevice(kDefaultSampleRate) {}
@@ -24,7 +67,25 @@ public:
         if (subsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
+    // Tries each driver until one opens a device; `why` is the last driver's reason otherwise.
     bool start(std::string& why) {
+        QuietStderr quiet;
+        std::vector<std::string> drivers = driversToTry();
+        for (const std::string& driver : drivers) {
+            if (startWith(driver, why)) return true;
+        }
+        if (drivers.empty()) {
+            why = "SDL has no audio driver";
+        } else if (drivers.size() > 1) {
+            std::string tried;
+            for (const std::string& d : drivers) tried += (tried.empty() ? "" : ", ") + d;
+            why = "tried " + tried;
+        }
+        return false;
+    }
+
+    bool startWith(const std::string& driver, std::string& why) {
+        if (!driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             why = SDL_GetError();
             return false;
@@ -41,10 +102,12 @@ public:
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
         if (device_ == 0) {
             why = SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            subsystemUp_ = false;
             return false;
         }
-        const char* driver = SDL_GetCurrentAudioDriver();
-        driver_ = driver ? driver : "?";
+        const char* current = SDL_GetCurrentAudioDriver();
+        driver_ = current ? current : "?";
         bufferFrames_ = have.samples;
         SDL_PauseAudioDevice(device_, 0);
         return true;

@@ -1,0 +1,77 @@
+// The frame pacer, fed the times at which presents returned: it leaves a loop that the display
+// already holds alone, holds a free-running loop to 60 Hz, and never bursts after a stall.
+#include <gtest/gtest.h>
+
+#include "core/FramePacer.h"
+
+namespace sp {
+namespace {
+
+using Clock = FramePacer::Clock;
+using std::chrono::microseconds;
+
+constexpr int kProbe = FramePacer::kSkipFrames + 1 + FramePacer::kProbeFrames;
+const Clock::duration kPeriod = microseconds(16667);
+
+// A frame loop on a simulated clock: each frame takes `work` until its present returns, then
+// sleeps as long as the pacer asks.
+struct Loop {
+    explicit Loop(double hz) : pacer(hz) {}
+    Clock::duration frame(Clock::duration work) {
+        now += work;
+        Clock::duration wait = pacer.afterPresent(now);
+        now += wait;
+        return wait;
+    }
+    void probe(Clock::duration work) {
+        for (int i = 0; i < kProbe; ++i) frame(work);
+    }
+    FramePacer pacer;
+    Clock::time_point now{};
+};
+
+TEST(FramePacer, ChoosesByHowLongTheDisplayHoldsEachPresent) {
+    struct Case {
+        double hz;
+        Clock::duration frame;
+        FramePacer::Mode mode;
+    } cases[] = {
+        {60, microseconds(2000), FramePacer::Mode::Sleeping},        // Xvfb: 500 frames a second
+        {60, microseconds(16667), FramePacer::Mode::HeldByDisplay},  // vsync at 60 Hz
+        {144, microseconds(6944), FramePacer::Mode::HeldByDisplay},  // vsync at 144 Hz
+        {0, microseconds(16600), FramePacer::Mode::HeldByDisplay},   // unknown rate reads as 60
+        {0, microseconds(5000), FramePacer::Mode::Sleeping},
+    };
+    for (const Case& c : cases) {
+        Loop loop(c.hz);
+        for (int i = 0; i < kProbe - 1; ++i) {
+            EXPECT_EQ(loop.frame(c.frame), Clock::duration::zero());
+            EXPECT_EQ(loop.pacer.mode(), FramePacer::Mode::Probing);
+        }
+        loop.frame(c.frame);
+        EXPECT_EQ(loop.pacer.mode(), c.mode) << c.hz << " Hz, frames of " << c.frame.count();
+    }
+}
+
+TEST(FramePacer, HoldsAFreeRunningLoopToSixtyFramesASecond) {
+    Loop loop(0);
+    loop.probe(microseconds(2000));
+    Clock::time_point start = loop.now;
+    for (int i = 0; i < 600; ++i) EXPECT_GT(loop.frame(microseconds(2000)), microseconds(14000));
+    auto tenSeconds = std::chrono::duration_cast<microseconds>(loop.now - start);
+    EXPECT_NEAR(static_cast<double>(tenSeconds.count()), 1e7, 1000);
+}
+
+TEST(FramePacer, ALateFrameIsMadeUpButAStallIsNotFollowedByABurst) {
+    Loop loop(60);
+    loop.probe(microseconds(1000));
+    EXPECT_EQ(loop.frame(microseconds(22000)), Clock::duration::zero());  // 5 ms late
+    EXPECT_LT(loop.frame(microseconds(1000)), kPeriod - microseconds(5000));  // catches up once
+    EXPECT_EQ(loop.frame(microseconds(500000)), Clock::duration::zero());  // a half-second stall
+    Clock::duration next = loop.frame(microseconds(1000));
+    EXPECT_GT(next, microseconds(15000));  // the schedule restarted: a whole period, no burst
+    EXPECT_LE(next, kPeriod);
+}
+
+}  // namespace
+}  // namespace sp
