@@ -188,27 +188,18 @@ for (const phone of phones) {
       await context.close();
     });
 
-    // The whole visit ends on the spa's rating panel. Where the built-in player has no plan yet
-    // it says so in the log and lets go; the visit is then checked as far as it played, which
-    // must be into the spa.
-    test('the built-in player plays a whole visit', async () => {
+    // Home, bath and spa, played by the built-in player through the same touch input, to the
+    // rating panel on the spa's last panel.
+    test('the built-in player plays a whole visit to the rating panel', async () => {
       // A smaller canvas: the player's moves do not depend on it, and the visit takes less time.
       const { context, page, errors } = await openGame(phone, { query: '?autoplay&seed=7&maxside=960' });
-      let stopNote = null;
-      page.on('console', (m) => {
-        if (/^\[info\] autoplay: (no plan|.* done)/.test(m.text())) stopNote = m.text();
-      });
-      const end = await waitFor(page, 'the rating panel', async () => {
-        if ((await page.evaluate(() => window.sudsy.activeWith('RatePanel'))).length > 0) return 'the rating panel';
-        const s = await status(page);
-        const idle = !s.touch.held && s.touch.unchangedMs > 10000;
-        return stopNote && idle && `scene ${s.scene}, where the player stopped ("${stopNote}")`;
-      }, 300000);
-      (figures[phone.name] ??= {}).visitReached = end;
-      if (end !== 'the rating panel') {
-        console.log(`# the visit stopped at ${end}`);
-        assert.equal((await status(page)).scene, 'Velvetnook', 'the player stopped before the spa');
-      }
+      const started = Date.now();
+      await waitFor(page, 'the rating panel',
+        async () => (await page.evaluate(() => window.sudsy.activeWith('RatePanel'))).length > 0, 300000);
+      assert.equal((await status(page)).scene, 'Velvetnook');
+      await page.waitForTimeout(1000);  // the panel settles
+      await keepShot(page, phone, '4-rating');
+      (figures[phone.name] ??= {}).visitToRatingPanelSeconds = Math.round((Date.now() - started) / 1000);
       assert.deepEqual(errors, []);
       await context.close();
     });
