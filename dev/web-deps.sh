@@ -14,7 +14,8 @@ CACHE=${SP_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sudsypaws-web}
 EMVER=$(emcc --version 2>/dev/null | head -1 | sed -E 's/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/')
 [ -n "$EMVER" ] || { echo "web-deps: emcc not found (install the Debian package emscripten: bash dev/deps.sh web)" >&2; exit 1; }
 PACKAGES=(zlib libpng1.6 freetype box2d)
-PREFIX=$CACHE/prefix-em$EMVER-v2
+PATCH=$(cd "$(dirname "$0")" && pwd)/patches/box2d-no-timer.patch
+PREFIX=$CACHE/prefix-em$EMVER-v3-$(sha1sum "$PATCH" | cut -c1-8)
 SRC=$CACHE/src
 DEBSRC_APT=$CACHE/apt DEBSRC_DIR=$SRC
 # shellcheck source=dev/debian-source.sh
@@ -52,7 +53,11 @@ if [ ! -f "$PREFIX/.complete" ]; then
   em_cmake_install freetype -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
     -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include"
-  em_cmake_install box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+  # Box2D without its profiling timer, as on the desktop (dev/box2d.sh): in the browser each
+  # clock read is a call out to JavaScript, around every island of every step.
+  rm -rf "$SRC/box2d-timerless" && cp -r "$SRC/box2d" "$SRC/box2d-timerless"
+  patch -d "$SRC/box2d-timerless" -p1 --quiet --forward < "$PATCH" || { log "$PATCH does not apply to $SRC/box2d"; exit 1; }
+  em_cmake_install box2d-timerless -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
   # nlohmann-json: the installed headers and their CMake package, which finds them relative to itself.
   mkdir -p "$PREFIX/include" "$PREFIX/share/cmake"
   cp -r /usr/include/nlohmann "$PREFIX/include/"
