@@ -18,7 +18,9 @@ protected:
         HomeTest::SetUp();
         std::filesystem::copy_file(sourceContent() / "scenes" / "Velvetnook.json", dir_ / "scenes" / "Velvetnook.json");
         for (const char* shared : {"prefabs", "animators"}) {  // what the scene file names
-            std::filesystem::copy(sourceContent() / shared, dir_ / shared, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy(sourceContent() / shared, dir_ / shared,
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
         }
         loadHome();
         frames(1);
