@@ -1,8 +1,10 @@
 #include "AnimatorFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
+#include "Log.h"
 #include "TextFile.h"
 
 namespace sp {
@@ -78,9 +80,10 @@ private:
         }
         clip.length = lastKey;
         if (j.contains("length")) {
-            if (!j["length"].is_number() || !(j["length"].get<float>() > 0))
-                fail(where + ".length", "expected a number of seconds above 0");
-            clip.length = j["length"].get<float>();
+            float length = j["length"].is_number() && std::fabs(j["length"].get<double>()) <= 3.4e38
+                               ? j["length"].get<float>() : 0.0f;
+            if (!(length > 0)) fail(where + ".length", "expected a number of seconds above 0");
+            clip.length = length;
         }
     }
 
@@ -111,6 +114,7 @@ private:
             std::string at = where + ".keys[" + std::to_string(i) + "]";
             const Json& key = j["keys"][i];
             if (!key.is_array() || key.size() != 2 || !key[0].is_number()) fail(at, "expected [time, value]");
+            if (!(std::fabs(key[0].get<double>()) <= 3.4e38)) fail(at, "time is too large");
             float t = key[0].get<float>();
             if (!(t >= 0)) fail(at, "time must be 0 or more seconds");
             if (!track.times.empty() && t < track.times.back()) fail(at, "keys must be in ascending time");
@@ -133,9 +137,8 @@ private:
                     break;
                 }
                 case AnimProperty::Rotation:
-                    detail::expect(v.is_number(), "expected degrees");
                     track.width = 1;
-                    track.values.push_back(v.get<float>());
+                    track.values.push_back(detail::finiteFloat(v, "expected degrees"));
                     break;
                 case AnimProperty::Tint: {
                     Rgba c;
@@ -225,7 +228,9 @@ bool loadAnimatorFile(const std::string& path, FieldLoader& loader, AnimatorSetu
         readAnimatorController(Json::parse(text), loader, out);
         return true;
     } catch (const Json::parse_error& e) {
-        if (error) *error = path + ": malformed JSON: " + e.what();
+        if (error) *error = path + ": malformed JSON: " + excerpt(e.what(), 300);
+    } catch (const Json::exception& e) {  // a number too large for a double
+        if (error) *error = path + ": a number out of range: " + excerpt(e.what(), 300);
     } catch (const FieldError& e) {
         if (error) *error = path + ": " + e.what();
     }

@@ -1,7 +1,10 @@
 #include "Fields.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
+#include "Log.h"
 #include "Object.h"
 
 namespace sp {
@@ -17,13 +20,19 @@ void expect(bool ok, const char* what) {
     if (!ok) throw FieldError(what);
 }
 
+float finiteFloat(const Json& j, const char* what) {
+    expect(j.is_number(), what);
+    double d = j.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        throw FieldError(excerpt(j.dump()) + " is too large for a number here (at most about 3.4e38)");
+    }
+    return static_cast<float>(d);
+}
+
 std::vector<float> floats(const Json& j, size_t minCount, size_t maxCount, const char* what) {
     expect(j.is_array() && j.size() >= minCount && j.size() <= maxCount, what);
     std::vector<float> out;
-    for (auto& v : j) {
-        expect(v.is_number(), what);
-        out.push_back(v.get<float>());
-    }
+    for (auto& v : j) out.push_back(finiteFloat(v, what));
     return out;
 }
 
@@ -50,6 +59,8 @@ Json refName(const ObjectHandle& h) {
 }  // namespace detail
 
 namespace {
+
+constexpr float kMaxRectPixels = 16777216.0f;  // beyond any picture; every value is exact in a float and an int
 
 int hexByte(const std::string& s, size_t at) {
     unsigned v = 0;
@@ -93,10 +104,12 @@ void FieldCodec<Sprite>::load(Sprite& f, const Json& j, FieldLoader& loader) {
             auto v = detail::floats(value, 2, 2, "pivot: expected [x, y]");
             f.pivot = {v[0], v[1]};
         } else if (key == "ppu") {
-            detail::expect(value.is_number() && value.get<float>() > 0, "ppu: expected a positive number");
-            f.pixelsPerUnit = value.get<float>();
+            float ppu = detail::finiteFloat(value, "ppu: expected a positive number");
+            detail::expect(ppu > 0, "ppu: expected a positive number");
+            f.pixelsPerUnit = ppu;
         } else if (key == "rect") {
             auto v = detail::floats(value, 4, 4, "rect: expected [x, y, width, height] in pixels");
+            for (float p : v) detail::expect(std::fabs(p) <= kMaxRectPixels, "rect: pixel values lie within -16777216..16777216");
             Vec2 full = f.sizePixels;
             if (full.x > 0 && full.y > 0) f.uv = {v[0] / full.x, v[1] / full.y, v[2] / full.x, v[3] / full.y};
             f.sizePixels = {v[2], v[3]};

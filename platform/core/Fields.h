@@ -12,7 +12,9 @@
 // an EnumNames specialisation, Ref<T>, Sprite, AudioClip, Material, and std::vector of these.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -60,6 +62,25 @@ struct FieldCodec;
 namespace detail {
 Json vec(std::initializer_list<float> v);
 void expect(bool ok, const char* what);
+// A JSON number as the engine's 32-bit float; a FieldError when it is not a number or is too
+// large for a float (1e39 would become infinity, and positions must stay finite).
+float finiteFloat(const Json& j, const char* what);
+// A JSON whole number as I; a FieldError when it is not one or does not fit (4294967301 in an int).
+template <class I>
+I wholeNumber(const Json& j, const char* what) {
+    expect(j.is_number_integer(), what);
+    constexpr auto lo = std::numeric_limits<I>::min();
+    constexpr auto hi = std::numeric_limits<I>::max();
+    if (j.is_number_unsigned()) {
+        uint64_t u = j.get<uint64_t>();
+        if (u <= static_cast<uint64_t>(hi)) return static_cast<I>(u);
+    } else {
+        int64_t i = j.get<int64_t>();
+        bool aboveLow = std::is_signed_v<I> ? i >= static_cast<int64_t>(lo) : i >= 0;
+        if (aboveLow && (i < 0 || static_cast<uint64_t>(i) <= static_cast<uint64_t>(hi))) return static_cast<I>(i);
+    }
+    throw FieldError(j.dump() + " does not fit this whole number (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+}
 std::vector<float> floats(const Json& j, size_t minCount, size_t maxCount, const char* what);
 ObjectHandle remapped(const ObjectHandle& h, const CloneMap* map);
 Json refName(const ObjectHandle& h);
@@ -74,11 +95,9 @@ struct FieldCodec<F, std::enable_if_t<std::is_arithmetic_v<F>>> {
             detail::expect(j.is_boolean(), "expected true or false");
             f = j.get<bool>();
         } else if constexpr (std::is_integral_v<F>) {
-            detail::expect(j.is_number_integer(), "expected a whole number");
-            f = j.get<F>();
+            f = detail::wholeNumber<F>(j, "expected a whole number");
         } else {
-            detail::expect(j.is_number(), "expected a number");
-            f = j.get<F>();
+            f = static_cast<F>(detail::finiteFloat(j, "expected a number"));
         }
     }
     static Json dump(const F& f) { return f; }

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "Log.h"
 #include "TextFile.h"
 
 namespace sp {
@@ -98,7 +99,9 @@ private:
         try {
             j = Json::parse(text);
         } catch (const Json::parse_error& e) {
-            fail(where, file + ": malformed JSON: " + e.what());
+            fail(where, file + ": malformed JSON: " + excerpt(e.what(), 300));
+        } catch (const Json::exception& e) {  // a number too large for a double
+            fail(where, file + ": a number out of range: " + excerpt(e.what(), 300));
         }
         if (!j.is_object()) fail(where, file + ": expected one object");
         return cache_.emplace(name, std::move(j)).first->second;

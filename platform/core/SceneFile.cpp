@@ -1,8 +1,12 @@
 #include "SceneFile.h"
 
+#include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "ClassInfo.h"
+#include "Log.h"
 #include "Object.h"
 #include "Prefabs.h"
 #include "TextFile.h"
@@ -10,6 +14,25 @@
 
 namespace sp {
 namespace {
+
+// Objects inside objects: far beyond any real scene, and well within the reader's stack.
+constexpr int kMaxNesting = 256;  // JSON levels (an object's children are two levels below it)
+
+// How deep the document nests, found without recursion.
+int nestingDepth(const Json& doc) {
+    int deepest = 0;
+    std::vector<std::pair<const Json*, int>> open{{&doc, 1}};
+    while (!open.empty()) {
+        auto [j, depth] = open.back();
+        open.pop_back();
+        deepest = std::max(deepest, depth);
+        if (deepest > kMaxNesting) break;
+        if (j->is_structured()) {
+            for (const Json& child : *j) open.emplace_back(&child, depth + 1);
+        }
+    }
+    return deepest;
+}
 
 // Stops the read at the first problem, carrying the complete message.
 struct SceneError {
@@ -28,6 +51,7 @@ public:
         : file_(std::move(file)), contentDir_(std::move(contentDir)), world_(world), registry_(registry), assets_(assets) {}
 
     void read(const Json& doc, SceneContent& out);
+    [[noreturn]] void failFile(const std::string& what) const { throw SceneError{file_ + ": " + what}; }
 
     void deferReference(ObjectHandle* target, const std::string& path) override {
         refs_.push_back({target, path, where_});
@@ -37,12 +61,13 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-        throw SceneError{file_ + ": " + where + ": " + what};
+        throw SceneError{file_ + ": " + excerpt(where, 200) + ": " + excerpt(what, 300)};
     }
     std::unique_ptr<Object> readObject(const Json& j, const std::string& parentPath, size_t index);
     void readTransform(Object& o, const Json& j, const std::string& path);
     void readComponent(Object& o, const Json& j, const std::string& path, size_t index);
     Vec3 vec3(const Json& j, const std::string& where, float defaultZ);
+    float number(const Json& j, const std::string& where);
     void resolveReferences(const SceneContent& content);
 
     std::string file_;
@@ -95,7 +120,7 @@ std::unique_ptr<Object> Reader::readObject(const Json& j, const std::string& par
         obj->setActive(j["active"].get<bool>());
     }
     if (j.contains("layer")) {
-        if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
+        if (!j["layer"].is_number_integer() || j["layer"].get<int64_t>() < 0 || j["layer"].get<int64_t>() > 31)
             fail(where, "layer: expected a whole number from 0 to 31");
         obj->setLayer(j["layer"].get<int>());
     }
@@ -113,12 +138,22 @@ std::unique_ptr<Object> Reader::readObject(const Json& j, const std::string& par
     return obj;
 }
 
+float Reader::number(const Json& j, const std::string& where) {
+    try {
+        return detail::finiteFloat(j, "expected a number");
+    } catch (const FieldError& e) {
+        fail(where, e.what());
+    }
+}
+
 Vec3 Reader::vec3(const Json& j, const std::string& where, float defaultZ) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3) fail(where, "expected [x, y] or [x, y, z]");
-    for (auto& v : j) {
-        if (!v.is_number()) fail(where, "expected numbers");
+    try {
+        auto v = detail::floats(j, 2, 3, "expected numbers");
+        return {v[0], v[1], v.size() > 2 ? v[2] : defaultZ};
+    } catch (const FieldError& e) {
+        fail(where, e.what());
     }
-    return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : defaultZ};
 }
 
 void Reader::readTransform(Object& o, const Json& j, const std::string& path) {
@@ -126,7 +161,7 @@ void Reader::readTransform(Object& o, const Json& j, const std::string& path) {
     if (j.contains("rotation")) {
         const Json& r = j["rotation"];
         if (r.is_number()) {
-            o.setLocalEulerAngles({0, 0, r.get<float>()});
+            o.setLocalEulerAngles({0, 0, number(r, path + ": rotation")});
         } else {
             o.setLocalEulerAngles(vec3(r, path + ": rotation", 0));
         }
@@ -165,7 +200,7 @@ void Reader::resolveReferences(const SceneContent& content) {
     for (const PendingRef& r : refs_) {
         bool tmpl = !r.path.empty() && r.path[0] == '@';
         Object* target = tmpl ? World::findIn(content.templates, r.path.substr(1)) : World::findIn(content.objects, r.path);
-        if (!target) throw SceneError{file_ + ": " + r.where + ": no object \"" + r.path + "\" in this scene"};
+        if (!target) fail(r.where, "no object \"" + excerpt(r.path) + "\" in this scene");
         *r.target = target->handle();
     }
 }
@@ -180,12 +215,20 @@ bool readSceneFile(const std::string& path, const std::string& contentDir, World
     try {
         doc = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        if (error) *error = path + ": malformed JSON: " + e.what();
+        if (error) *error = path + ": malformed JSON: " + excerpt(e.what(), 300);
+        return false;
+    } catch (const Json::exception& e) {  // a number too large for a double: "1e400"
+        if (error) *error = path + ": a number out of range: " + excerpt(e.what(), 300);
+        return false;
+    }
+    if (nestingDepth(doc) > kMaxNesting) {
+        if (error) *error = path + ": nested deeper than " + std::to_string(kMaxNesting) + " levels";
         return false;
     }
     Reader reader(path, contentDir, world, registry, assets);
     try {
         expandPrefabs(doc, contentDir + "/prefabs");
+        if (nestingDepth(doc) > kMaxNesting) reader.failFile("nested deeper than " + std::to_string(kMaxNesting) + " levels with its prefabs");
         reader.read(doc, out);
     } catch (const PrefabError& e) {
         if (error) *error = path + ": " + e.where + ": " + e.what;

@@ -37,7 +37,46 @@ INSTANTIATE_TEST_SUITE_P(
                     {"A", "ToolButton.OnClick", "Ghost"}},
         BrokenScene{R"({ "objects": [ { "name": "A", "position": [1] } ] })", {"A", "position"}},
         BrokenScene{R"({ "objects": [ { "name": "A", "colour": 1 } ] })", {"A", "colour"}},
-        BrokenScene{R"({ "things": [] })", {"things"}}));
+        BrokenScene{R"({ "things": [] })", {"things"}},
+        // Numbers out of range: too large for a double, for the engine's float, or for an int.
+        BrokenScene{R"({ "objects": [ { "name": "A", "position": [1e400, 0] } ] })", {"number out of range"}},
+        BrokenScene{R"(1e3880)", {"number out of range"}},
+        BrokenScene{R"({ "objects": [ { "name": "A", "position": [1e39, -1e39],
+            "components": [ { "type": "BoxCollider2D", "size": [1, 1] } ] } ] })", {"A: position", "1e+39 is too large"}},
+        BrokenScene{R"({ "objects": [ { "name": "A", "rotation": -1e39 } ] })", {"A: rotation", "too large"}},
+        BrokenScene{R"({ "objects": [ { "name": "A", "components": [ { "type": "CircleCollider2D", "radius": 1e39 } ] } ] })",
+                    {"A", "CircleCollider2D.radius", "too large"}},
+        BrokenScene{R"({ "objects": [ { "name": "A", "components": [ { "type": "SpriteRenderer",
+            "sprite": { "texture": "soap", "rect": [1e30, 0, 1, 1] } } ] } ] })", {"SpriteRenderer.sprite", "rect"}},
+        BrokenScene{R"({ "objects": [ { "name": "A", "layer": 4294967301 } ] })", {"A", "layer", "0 to 31"}},
+        BrokenScene{R"({ "objects": [ { "name": "A", "components": [ { "type": "SpriteRenderer",
+            "sortingOrder": 9223372036854775807 } ] } ] })", {"SpriteRenderer.sortingOrder", "does not fit"}},
+        BrokenScene{R"({ "objects": [ { "name": "A", "components": [ { "type": "SpriteRenderer",
+            "sortingOrder": -2147483649 } ] } ] })", {"SpriteRenderer.sortingOrder", "does not fit"}}));
+
+// Children nested far deeper than any scene are refused before the reader walks them.
+TEST_F(EngineTest, ASceneNestedTenThousandDeepIsOneErrorNotACrash) {
+    std::string json = "{\"objects\": [";
+    for (int i = 0; i < 10000; ++i) json += "{\"name\": \"a\", \"children\": [";
+    json += "{\"name\": \"b\"}";
+    for (int i = 0; i < 10000; ++i) json += "]}";
+    writeScene("Deep", json + "]}");
+    std::string error;
+    ASSERT_TRUE(engine().scenes().readBuildList(&error));
+    EXPECT_FALSE(engine().scenes().loadNow("Deep", &error));
+    EXPECT_NE(error.find("Deep.json: nested deeper than"), std::string::npos) << error;
+}
+
+// Values echoed into the error line are cut: a 10 MB name gives a line a person can read.
+TEST_F(EngineTest, AHugeNameIsCutInTheErrorLine) {
+    writeScene("Huge", "{\"objects\": [{\"name\": \"" + std::string(10 << 20, 'n') + "\", \"colour\": 1}]}");
+    std::string error;
+    ASSERT_TRUE(engine().scenes().readBuildList(&error));
+    EXPECT_FALSE(engine().scenes().loadNow("Huge", &error));
+    EXPECT_LT(error.size(), 1000u);
+    EXPECT_NE(error.find("colour"), std::string::npos) << error;
+    EXPECT_NE(error.find("(10485760 bytes)"), std::string::npos) << error.substr(0, 400);
+}
 
 // One field of every kind a scene file can fill.
 class Kinds : public Behaviour {
