@@ -28,7 +28,7 @@ const std::vector<Expected> kSounds = {
     {"sparkle", OneShot, 0.1f, 1.5f}, {"swish", OneShot, 0.1f, 1.5f},      {"last", OneShot, 0.1f, 1.6f},
     {"meow1", OneShot, 0.1f, 1.5f},  {"meow2", OneShot, 0.1f, 1.5f},       {"meow3", OneShot, 0.1f, 1.5f},
     {"soap", SteadyLoop, 1.0f, 4.0f},    {"shower", SteadyLoop, 1.5f, 3.0f},       {"towel", SteadyLoop, 1.0f, 4.0f},
-    {"dryer", SteadyLoop, 1.0f, 4.0f},   {"music", MusicLoop, 8.0f, 16.0f},
+    {"dryer", SteadyLoop, 1.0f, 4.0f},   {"music", MusicLoop, 60.0f, 70.0f},
 };
 
 std::vector<uint8_t> readBytes(const std::string& path) {

@@ -1,5 +1,8 @@
-// The music loop and the end jingle. The loop is 8 bars of 4/4 at 120 bpm in C major (16 s):
-// a marimba-like melody, a bouncing bass, soft off-beat chords, and gentle percussion. Every
+// The music loop and the end jingle. The loop is 32 bars of 4/4 at 120 bpm in C major (64 s)
+// in four sections of 8 bars, A A' B A, so a child hears a minute of music before it repeats:
+// the tune, the tune with a new answer and a drum fill, a contrasting middle that starts on F
+// and rests its drums, and the tune again, whose last bar climbs back to the first note.
+// A marimba-like melody, a bouncing bass, soft off-beat chords, and gentle percussion. Every
 // note is added with wrap-around, so tails that ring past the end sound again at the start
 // and the loop joins without a seam.
 #include <cmath>
@@ -10,7 +13,9 @@ namespace synth {
 
 namespace {
 
-constexpr int kBars = 8;
+constexpr int kBarsPerSection = 8;
+constexpr int kSections = 4;
+constexpr int kBars = kBarsPerSection * kSections;
 constexpr float kBeatSeconds = 0.5f;  // 120 bpm
 constexpr int kEighthFrames = kRate / 4;
 
@@ -19,43 +24,81 @@ struct Note {
     float midi;
 };
 
-// Two phrases of four bars; the last bar climbs back to the first note.
-const std::vector<Note>& melody() {
-    static const std::vector<Note> notes = [] {
-        const std::vector<std::vector<std::pair<float, int>>> bars = {
-            {{76, 2}, {79, 2}, {76, 1}, {74, 1}, {72, 2}},
-            {{74, 2}, {67, 2}, {71, 1}, {74, 1}, {79, 2}},
-            {{72, 1}, {76, 1}, {81, 2}, {79, 1}, {76, 1}, {72, 2}},
-            {{69, 1}, {72, 1}, {77, 2}, {76, 2}, {74, 2}},
-            {{76, 2}, {79, 2}, {84, 2}, {79, 2}},
-            {{81, 1}, {79, 1}, {77, 2}, {81, 2}, {84, 2}},
-            {{74, 1}, {76, 1}, {77, 2}, {74, 2}, {71, 2}},
-            {{79, 4}, {74, 1}, {76, 1}, {77, 1}, {74, 1}},
-        };
-        std::vector<Note> out;
-        int at = 0;
-        for (const auto& bar : bars) {
-            for (auto [midi, length] : bar) {
-                out.push_back({at, length, midi});
-                at += length;
-            }
-        }
-        return out;
-    }();
-    return notes;
-}
+using Bar = std::vector<std::pair<float, int>>;  // (midi note, eighths), eight eighths a bar
 
 struct Chord {
     float root;
     std::vector<float> tones;
 };
 
-const std::vector<Chord>& chords() {  // one per bar: C G Am F C F G G7
-    static const std::vector<Chord> c = {
-        {48, {60, 64, 67}}, {43, {59, 62, 67}}, {45, {60, 64, 69}}, {41, {60, 65, 69}},
-        {48, {60, 64, 67}}, {41, {60, 65, 69}}, {43, {59, 62, 67}}, {43, {59, 62, 65, 67}},
+enum class Drums { Full, FillAtEnd, Light };
+
+struct Section {
+    std::vector<Bar> melody;
+    std::vector<Chord> chords;  // one per bar
+    Drums drums;
+};
+
+const Chord kC{48, {60, 64, 67}}, kG{43, {59, 62, 67}}, kAm{45, {60, 64, 69}}, kF{41, {60, 65, 69}},
+    kG7{43, {59, 62, 65, 67}}, kEm{40, {59, 64, 67}}, kDm{38, {62, 65, 69}};
+
+// The tune: two phrases of four bars; the last bar climbs back to the first note.
+const std::vector<Bar> kTune = {
+    {{76, 2}, {79, 2}, {76, 1}, {74, 1}, {72, 2}},
+    {{74, 2}, {67, 2}, {71, 1}, {74, 1}, {79, 2}},
+    {{72, 1}, {76, 1}, {81, 2}, {79, 1}, {76, 1}, {72, 2}},
+    {{69, 1}, {72, 1}, {77, 2}, {76, 2}, {74, 2}},
+    {{76, 2}, {79, 2}, {84, 2}, {79, 2}},
+    {{81, 1}, {79, 1}, {77, 2}, {81, 2}, {84, 2}},
+    {{74, 1}, {76, 1}, {77, 2}, {74, 2}, {71, 2}},
+    {{79, 4}, {74, 1}, {76, 1}, {77, 1}, {74, 1}},
+};
+const std::vector<Chord> kTuneChords = {kC, kG, kAm, kF, kC, kF, kG, kG7};
+
+// The tune's first phrase with a new answer that runs up to the middle section.
+const std::vector<Bar> kTuneAnswered = {
+    kTune[0], kTune[1], kTune[2], kTune[3],
+    {{76, 1}, {77, 1}, {79, 2}, {84, 2}, {83, 2}},
+    {{81, 2}, {77, 2}, {76, 1}, {74, 1}, {72, 2}},
+    {{71, 1}, {74, 1}, {79, 2}, {77, 2}, {74, 2}},
+    {{74, 4}, {71, 1}, {72, 1}, {74, 1}, {76, 1}},
+};
+
+// The middle: broken chords that climb, then settle back toward C.
+const std::vector<Bar> kMiddle = {
+    {{77, 2}, {81, 2}, {84, 2}, {81, 2}},
+    {{79, 2}, {83, 2}, {86, 2}, {83, 2}},
+    {{79, 1}, {76, 1}, {71, 2}, {76, 2}, {79, 2}},
+    {{81, 3}, {79, 1}, {76, 2}, {72, 2}},
+    {{74, 2}, {77, 2}, {81, 2}, {77, 2}},
+    {{79, 1}, {81, 1}, {79, 1}, {77, 1}, {74, 2}, {71, 2}},
+    {{72, 2}, {76, 2}, {79, 2}, {84, 2}},
+    {{83, 2}, {79, 2}, {77, 2}, {74, 2}},
+};
+const std::vector<Chord> kMiddleChords = {kF, kG, kEm, kAm, kDm, kG, kC, kG7};
+
+const std::vector<Section>& form() {
+    static const std::vector<Section> sections = {
+        {kTune, kTuneChords, Drums::Full},
+        {kTuneAnswered, kTuneChords, Drums::FillAtEnd},
+        {kMiddle, kMiddleChords, Drums::Light},
+        {kTune, kTuneChords, Drums::Full},
     };
-    return c;
+    return sections;
+}
+
+std::vector<Note> melody() {
+    std::vector<Note> out;
+    int at = 0;
+    for (const Section& section : form()) {
+        for (const Bar& bar : section.melody) {
+            for (auto [midi, length] : bar) {
+                out.push_back({at, length, midi});
+                at += length;
+            }
+        }
+    }
+    return out;
 }
 
 Buffer marimba(float midi, float seconds) {
@@ -85,8 +128,12 @@ void addDrums(Buffer& loop) {
     for (int e = 0; e < kBars * 8; ++e) {
         int at = e * kEighthFrames;
         int inBar = e % 8;
-        if (inBar == 0 || inBar == 4) addAt(loop, kick, at, 0.5f, true);
-        if (inBar == 2 || inBar == 6) addAt(loop, snare, at, 0.5f, true);
+        int bar = e / 8;
+        Drums drums = form()[size_t(bar / kBarsPerSection)].drums;
+        bool lastBar = bar % kBarsPerSection == kBarsPerSection - 1;
+        if (inBar == 0 || (inBar == 4 && drums != Drums::Light)) addAt(loop, kick, at, 0.5f, true);
+        if ((inBar == 2 || inBar == 6) && drums != Drums::Light) addAt(loop, snare, at, 0.5f, true);
+        if (drums == Drums::FillAtEnd && lastBar && (inBar == 5 || inBar == 7)) addAt(loop, snare, at, 0.35f, true);
         // A fresh shaker grain each time, so the hits do not sound copied.
         Buffer shaker = noiseBurst(0.08f, 300 + uint64_t(e), 7000.0f, 1.0f, 0.003f, 0.018f);
         fadeOut(shaker, 0.02f);
@@ -103,7 +150,7 @@ Buffer renderMusic() {
         addAt(loop, marimba(n.midi, std::fmax(held * 1.6f, 0.6f)), n.startEighth * kEighthFrames, 0.5f, true);
     }
     for (int bar = 0; bar < kBars; ++bar) {
-        const Chord& c = chords()[size_t(bar)];
+        const Chord& c = form()[size_t(bar / kBarsPerSection)].chords[size_t(bar % kBarsPerSection)];
         const float bounce[4] = {0, 7, 12, 7};
         for (int beat = 0; beat < 4; ++beat) {
             int beatFrame = (bar * 8 + beat * 2) * kEighthFrames;
