@@ -1,5 +1,7 @@
 #include "Components.h"
 
+#include <algorithm>
+
 #include "Animator.h"
 #include "Engine.h"
 
@@ -23,11 +25,17 @@ void TextLabel::describe(Fields<TextLabel>& f) {
 
 void Camera::describe(Fields<Camera>& f) {
     f.field("orthographicSize", &Camera::orthographicSize);
+    f.field("minWidth", &Camera::minWidth);
     f.field("depth", &Camera::depth);
     f.field("clearFlags", &Camera::clearFlags);
     f.field("backgroundColor", &Camera::backgroundColor);
     f.field("cullingMask", &Camera::cullingMask);
     f.field("viewport", &Camera::viewport);
+}
+
+float Camera::halfHeight(float aspect) const {
+    if (minWidth <= 0 || aspect <= 0) return orthographicSize;
+    return std::max(orthographicSize, minWidth / (2.0f * aspect));
 }
 
 float Camera::aspect(int screenWidth, int screenHeight) const {

@@ -60,6 +60,10 @@ public:
     static void describe(Fields<Camera>& f);
 
     float orthographicSize = 5;  // half the view's height, in world units
+    // The narrowest view to show, in world units (0: none). On a screen narrower than
+    // minWidth / (2 * orthographicSize) the view grows taller instead of cutting the sides, so a
+    // layout made for one shape stays whole, undistorted, on every taller one.
+    float minWidth = 0;
     float depth = 0;             // cameras draw in ascending depth
     CameraClear clearFlags = CameraClear::SolidColor;
     Rgba backgroundColor{0.2f, 0.3f, 0.5f, 1};
@@ -73,6 +77,8 @@ public:
 
     // Width over height of what the camera draws into.
     float aspect(int screenWidth, int screenHeight) const;
+    // Half the view's height on a view of that aspect: orthographicSize, or more for minWidth.
+    float halfHeight(float aspect) const;
 };
 
 // Where sounds go: the engine gives each run one (a real device, or a silent one).

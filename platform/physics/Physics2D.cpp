@@ -39,6 +39,14 @@ void Rigidbody2D::dumpState(const Rigidbody2D& rb, nlohmann::json& j) {
     j["kinematic"] = rb.isKinematic;
 }
 
+bool Collider2D::worldBounds(RectF& out) const {
+    if (!fixture) return false;
+    auto* f = static_cast<const b2Fixture*>(fixture);
+    const b2AABB& box = f->GetAABB(0);
+    out = {box.lowerBound.x, box.lowerBound.y, box.upperBound.x - box.lowerBound.x, box.upperBound.y - box.lowerBound.y};
+    return true;
+}
+
 void Collider2D::detaching() {
     if (Engine* e = object().world().engine()) {
         if (PhysicsWorld* w = PhysicsWorld::of(*e)) w->colliderRemoved(*this);

@@ -34,6 +34,9 @@ void addPhysicsComponents(ClassRegistry& registry);
 class Collider2D : public Component {
 public:
     static void dumpState(const Collider2D& c, nlohmann::json& j);
+    // The world rectangle the collider covers as of the last physics step (or touch test);
+    // false while the physics world has not made it yet (a disabled or brand-new collider).
+    bool worldBounds(RectF& out) const;
     Vec2 offset{0, 0};
     void detaching() override;
 

@@ -65,7 +65,8 @@ void SceneRenderer::render(Engine& engine) {
         Vec3 p = cam->object().position();
         CameraView view;
         view.center = {p.x, p.y};
-        view.halfHeight = cam->orthographicSize;
+        const EngineOptions& screen = engine.options();
+        view.halfHeight = cam->halfHeight(cam->aspect(screen.screenWidth, screen.screenHeight));
         view.target = cam->targetTexture;
         view.clear = clearOf(cam->clearFlags);
         view.clearColor = cam->backgroundColor;

@@ -1,0 +1,124 @@
+// Every scene of the build list on every portrait screen shape, from a 4:3 tablet to a 21:9 phone:
+// after the scene has opened, every enabled collider lies wholly on the screen and is big enough
+// for a finger. A scene added to content/scenes/build.json is checked with no change here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "GameBehaviours.h"
+#include "GameServices.h"
+#include "core/Engine.h"
+#include "physics/Physics2D.h"
+#include "render/Display.h"
+
+namespace sp::test {
+namespace {
+
+struct Shape {
+    int width, height;
+};
+const Shape kShapes[] = {{720, 1280}, {1080, 1920}, {1080, 2400}, {1080, 2520}, {1536, 2048}, {768, 1024}};
+
+// 2.5 s in coarse frames: the entry animations (the bath's tools slide in) are over.
+constexpr int kOpeningFrames = 40;
+constexpr float kOpeningDt = 1.0f / 16;
+constexpr float kFingerShare = 0.055f;  // a touch target's smaller side, of the screen's width
+// One screen shape: a headless display and, per scene, a fresh engine with the game's services.
+class ScreenShape {
+public:
+    explicit ScreenShape(Shape s) : shape_(s) {
+        RenderSetup setup;
+        setup.contentRoot = SP_TEST_CONTENT_DIR;
+        std::string error;
+        display_ = Display::createHeadless(s.width, s.height, &error, setup);
+        if (!display_) error_ = error;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("sp-shapes-" + std::to_string(::getpid()) + "-" + std::to_string(s.width) + "x" + std::to_string(s.height));
+        std::filesystem::create_directories(dir_);
+    }
+    ~ScreenShape() { std::filesystem::remove_all(dir_); }
+    const std::string& error() const { return error_; }
+
+    // Opens the scene, runs its opening frames and returns what is wrong (empty: nothing).
+    std::vector<std::string> check(const std::string& scene) {
+        EngineOptions o;
+        o.contentDir = SP_TEST_CONTENT_DIR;
+        o.dataDir = dir_.string();
+        o.screenWidth = shape_.width;
+        o.screenHeight = shape_.height;
+        o.seed = 3;
+        ClassRegistry registry;
+        addEngineComponents(registry);
+        addPhysicsComponents(registry);
+        addGameBehaviours(registry);
+        Engine engine(o, &registry);
+        engine.log().setEcho(false);
+        GameServices services(engine, display_.get(), {true, true});
+        std::string error;
+        if (!engine.scenes().readBuildList(&error) || !engine.scenes().loadNow(scene, &error)) return {error};
+        for (int i = 0; i < kOpeningFrames; ++i) engine.frame(kOpeningDt);
+        return colliderFaults(engine);
+    }
+
+private:
+    std::vector<std::string> colliderFaults(Engine& engine) {
+        std::vector<std::string> faults;
+        const Camera* camera = engine.mainCamera();
+        if (!camera) return {"no main camera"};
+        float finger = kFingerShare * static_cast<float>(shape_.width);
+        std::vector<Collider2D*> colliders;
+        for (Component* c : engine.world().componentsOf<BoxCollider2D>()) colliders.push_back(static_cast<Collider2D*>(c));
+        for (Component* c : engine.world().componentsOf<CircleCollider2D>()) colliders.push_back(static_cast<Collider2D*>(c));
+        for (Component* c : engine.world().componentsOf<PolygonCollider2D>()) colliders.push_back(static_cast<Collider2D*>(c));
+        for (Collider2D* collider : colliders) {
+            RectF world;
+            if (!collider->enabled() || !collider->object().activeInHierarchy() || !collider->worldBounds(world)) continue;
+            Vec2 a = engine.input().worldToScreen(*camera, {world.xMin(), world.yMin(), 0});
+            Vec2 b = engine.input().worldToScreen(*camera, {world.xMax(), world.yMax(), 0});
+            float left = std::min(a.x, b.x), right = std::max(a.x, b.x), top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+            std::ostringstream where;
+            where << collider->object().path() << " at x " << left << ".." << right << ", y " << top << ".." << bottom;
+            if (left < -0.5f || top < -0.5f || right > shape_.width + 0.5f || bottom > shape_.height + 0.5f)
+                faults.push_back(where.str() + ": off the screen");
+            if (std::min(right - left, bottom - top) < finger)
+                faults.push_back(where.str() + ": smaller than a finger (" + std::to_string(int(finger)) + " px)");
+        }
+        return faults;
+    }
+
+    Shape shape_;
+    std::unique_ptr<Display> display_;
+    std::filesystem::path dir_;
+    std::string error_;
+};
+
+std::vector<std::string> buildList() {
+    EngineOptions o;
+    o.contentDir = SP_TEST_CONTENT_DIR;
+    o.dataDir = std::filesystem::temp_directory_path().string();
+    Engine engine(o);
+    engine.log().setEcho(false);
+    std::vector<std::string> names;
+    if (!engine.scenes().readBuildList(nullptr)) return names;
+    for (int i = 0; i < engine.scenes().sceneCount(); ++i) names.push_back(engine.scenes().nameAt(i));
+    return names;
+}
+
+TEST(ScreenShapes, EveryScenesTouchTargetsAreWhollyOnScreenAndFingerSized) {
+    std::vector<std::string> scenes = buildList();
+    ASSERT_GE(scenes.size(), 3u) << "home, bath and spa at least";
+    for (Shape s : kShapes) {
+        ScreenShape shape(s);
+        ASSERT_TRUE(shape.error().empty()) << shape.error();
+        for (const std::string& scene : scenes) {
+            for (const std::string& fault : shape.check(scene))
+                ADD_FAILURE() << scene << " at " << s.width << "x" << s.height << ": " << fault;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sp::test
