@@ -59,6 +59,7 @@ void Object::setActive(bool active) {
     if (active == activeSelf_) return;
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    markMoved();
     notifyActiveChanged(wasActive);
 }
 
@@ -91,6 +92,7 @@ void Object::setParent(Object* parent) {
     } else {
         world_->roots_.push_back(std::move(self));
     }
+    markMoved();
     notifyActiveChanged(wasActive);
 }
 
@@ -102,6 +104,13 @@ void Object::adoptChild(std::unique_ptr<Object> child) {
 
 void Object::setLocalEulerAngles(Vec3 d) {
     localEuler_ = {normalizeDegrees(d.x), normalizeDegrees(d.y), normalizeDegrees(d.z)};
+    markMoved();
+}
+
+void Object::markMoved() {
+    if (moved_ || !world_->trackMoves_) return;
+    moved_ = true;
+    world_->moved_.push_back(handle());
 }
 
 Affine2 Object::localToWorld() const {
@@ -119,6 +128,7 @@ Vec3 Object::position() const {
 
 void Object::setPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->localToWorld().inverse().apply(world) : world;
+    markMoved();
 }
 
 float Object::worldRotationZ() const {

@@ -56,16 +56,25 @@ public:
     void adoptChild(std::unique_ptr<Object> child);
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        markMoved();
+    }
     Vec3 localEulerAngles() const { return localEuler_; }
     void setLocalEulerAngles(Vec3 degrees);
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        markMoved();
+    }
     Vec3 position() const;
     void setPosition(Vec3 world);
     // Sum of z rotations up the chain, in degrees.
     float worldRotationZ() const;
     Affine2 localToWorld() const;
+    // Lists the object in its world's moved objects (World::takeMoved): the setters above do it,
+    // and so does anything else that changes what the physics reads from the object's subtree.
+    void markMoved();
 
     template <class T>
     T* get() const;
@@ -103,6 +112,7 @@ private:
     bool destroyPending_ = false;
     bool template_ = false;
     bool inWorld_ = false;
+    bool moved_ = false;  // listed in the world's moved objects
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -74,6 +74,7 @@ void World::registerTree(Object& root) {
 
 void World::registerComponent(Component& c) {
     byClass_[&c.classInfo()].push_back(&c);
+    c.object().markMoved();
     if (c.classInfo().isBehaviour) {
         auto* b = static_cast<Behaviour*>(&c);
         behaviours_.push_back(b);
@@ -82,6 +83,7 @@ void World::registerComponent(Component& c) {
 }
 
 void World::unregisterComponent(Component& c) {
+    c.object().markMoved();
     auto it = byClass_.find(&c.classInfo());
     if (it != byClass_.end()) eraseOne(it->second, &c);
     if (c.classInfo().isBehaviour) {
@@ -90,6 +92,17 @@ void World::unregisterComponent(Component& c) {
         eraseValue(pendingStart_, b);
         if (engine_) engine_->scheduler().forget(*b);
     }
+}
+
+void World::takeMoved(std::vector<Object*>& out) {
+    out.clear();
+    for (ObjectHandle h : moved_) {
+        if (Object* o = h.get()) {
+            o->moved_ = false;
+            out.push_back(o);
+        }
+    }
+    moved_.clear();
 }
 
 const std::vector<Component*>& World::componentsOf(const ClassInfo& info) const {

@@ -75,6 +75,13 @@ public:
 
     size_t objectCount() const { return objectCount_; }
 
+    // Dirty flags for the physics: once trackMoves() is called, each object whose transform,
+    // parent or active flag changes, or that gains or loses a component, is listed once until
+    // takeMoved() hands the list over (live objects only) and clears it. Whatever an object's
+    // subtree holds may have moved with it.
+    void trackMoves() { trackMoves_ = true; }
+    void takeMoved(std::vector<Object*>& out);
+
 private:
     friend class Object;
     void registerTree(Object& root);
@@ -101,6 +108,8 @@ private:
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> pendingStart_;
     size_t objectCount_ = 0;
+    bool trackMoves_ = false;
+    std::vector<ObjectHandle> moved_;
     double now_ = 0;
 };
 

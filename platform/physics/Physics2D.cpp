@@ -53,6 +53,11 @@ void Collider2D::detaching() {
     }
 }
 
+void Collider2D::setEnabled(bool on) {
+    if (on != enabled()) object().markMoved();
+    Component::setEnabled(on);
+}
+
 void Rigidbody2D::detaching() {
     if (Engine* e = object().world().engine()) {
         if (PhysicsWorld* w = PhysicsWorld::of(*e)) w->bodyRemoved(*this);

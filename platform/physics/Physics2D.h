@@ -39,6 +39,7 @@ public:
     bool worldBounds(RectF& out) const;
     Vec2 offset{0, 0};
     void detaching() override;
+    void setEnabled(bool on) override;  // marks the object moved, so the physics sees it
 
     void* fixture = nullptr;     // b2Fixture, owned by the physics world
     void* staticBody = nullptr;  // b2Body made for a collider without a rigid body

@@ -89,6 +89,8 @@ struct PhysicsWorld::Impl {
     Listener listener;
     LayerFilter filter;
     std::vector<PairKey> fresh;       // contacts that began in the current step, sorted
+    std::vector<Object*> moved;       // the world's moved objects, taken at each sync
+    bool synced = false;              // the first sync visits everything
     uint32_t layerMask[kLayerCount];  // bit j of layerMask[i]: layer i meets layer j
 
     explicit Impl(Engine& e) : engine(e) {
@@ -97,6 +99,7 @@ struct PhysicsWorld::Impl {
         for (auto& m : layerMask) m = ~0u;
         // Sensors never need time-of-impact sweeps: nothing here can tunnel through a response.
         world.SetContinuousPhysics(false);
+        engine.world().trackMoves();
     }
 
     // Teleports the body when the object's transform changed since it was last synced. Resting
@@ -121,6 +124,7 @@ struct PhysicsWorld::Impl {
         return world.CreateBody(&def);
     }
 
+    // The body of `rb`, made when it has none, following its object's place and active flag.
     void syncBody(Rigidbody2D& rb) {
         Object& o = rb.object();
         auto* body = static_cast<b2Body*>(rb.body);
@@ -130,17 +134,51 @@ struct PhysicsWorld::Impl {
             rb.syncedPosition = o.position();
             rb.syncedRotation = o.worldRotationZ();
         }
+        syncBodyFields(rb, body);
+        bool active = o.activeInHierarchy();
+        if (body->IsEnabled() != active) body->SetEnabled(active);
+        placeBody(body, o, rb.syncedPosition, rb.syncedRotation);
+    }
+
+    // What behaviours write straight into the component's fields: cheap, so checked every step.
+    static void syncBodyFields(Rigidbody2D& rb, b2Body* body) {
         b2BodyType type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
         if (body->GetType() != type) body->SetType(type);
         if (body->GetGravityScale() != rb.gravityScale) {
             body->SetGravityScale(rb.gravityScale);
             body->SetAwake(true);  // a resting body sleeps and would not feel the new gravity
         }
-        body->SetFixedRotation(rb.freezeRotation);
+        if (body->IsFixedRotation() != rb.freezeRotation) body->SetFixedRotation(rb.freezeRotation);
         keepMass(body);
-        bool active = o.activeInHierarchy();
-        if (body->IsEnabled() != active) body->SetEnabled(active);
-        placeBody(body, o, rb.syncedPosition, rb.syncedRotation);
+    }
+
+    void syncFields() {
+        for (Component* c : engine.world().componentsOf<Rigidbody2D>()) {
+            auto* rb = static_cast<Rigidbody2D*>(c);
+            if (rb->body) syncBodyFields(*rb, static_cast<b2Body*>(rb->body));
+        }
+    }
+
+    // Bodies first, then colliders (which may need their body), down the subtree.
+    void syncSubtree(Object& o) {
+        for (auto& c : o.components()) {
+            if (&c->classInfo() == &ClassInfo::of<Rigidbody2D>()) syncBody(*static_cast<Rigidbody2D*>(c.get()));
+        }
+        for (auto& c : o.components()) {
+            const ClassInfo* k = &c->classInfo();
+            if (k == &ClassInfo::of<BoxCollider2D>() || k == &ClassInfo::of<CircleCollider2D>() ||
+                k == &ClassInfo::of<PolygonCollider2D>()) {
+                syncCollider(*static_cast<Collider2D*>(c.get()));
+            }
+        }
+        for (size_t i = 0; i < o.childCount(); ++i) syncSubtree(*o.child(i));
+    }
+
+    void syncAll() {
+        forEach<Rigidbody2D>(&Impl::syncBody);
+        forEach<BoxCollider2D>(&Impl::syncColliderBox);
+        forEach<CircleCollider2D>(&Impl::syncColliderCircle);
+        forEach<PolygonCollider2D>(&Impl::syncColliderPolygon);
     }
 
     void makeShape(Collider2D& c, b2Body* body, const Object& bodyObject) {
@@ -287,11 +325,18 @@ void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
 
 int PhysicsWorld::bodyCount() const { return impl_->world.GetBodyCount(); }
 
+// Only the subtrees of objects that moved (or changed their active flag, parent or components)
+// since the last sync are visited; the rigid bodies' fields are checked every time.
 void PhysicsWorld::sync() {
-    impl_->forEach<Rigidbody2D>(&Impl::syncBody);
-    impl_->forEach<BoxCollider2D>(&Impl::syncColliderBox);
-    impl_->forEach<CircleCollider2D>(&Impl::syncColliderCircle);
-    impl_->forEach<PolygonCollider2D>(&Impl::syncColliderPolygon);
+    Impl& m = *impl_;
+    m.engine.world().takeMoved(m.moved);
+    if (!m.synced) {
+        m.synced = true;
+        m.syncAll();
+        return;
+    }
+    m.syncFields();
+    for (Object* o : m.moved) m.syncSubtree(*o);
 }
 
 void PhysicsWorld::step(float dt) {

@@ -216,6 +216,41 @@ TEST_F(EngineTest, DumpsShowTheFirstColliderAndTheBody) {
     EXPECT_FALSE(plain.contains("colliderEnabled") || plain.contains("gravityScale"));
 }
 
+// The physics re-syncs only what moved, so every change above a collider must reach it: a
+// grandparent moved, a parent turned, hidden and shown, the collider moved to another parent,
+// disabled and enabled, and a collider added to an object after the scene loaded.
+TEST_F(EngineTest, CollidersFollowEveryChangeAboveThem) {
+    load(scene(R"(
+        { "name": "Kitty", "children": [ { "name": "Arm", "position": [1, 0], "children": [
+            { "name": "Spot", "position": [1, 0], "components": [ { "type": "BoxCollider2D", "size": [0.5, 0.5] } ] } ] } ] },
+        { "name": "Basket", "position": [-3, -3] })"));
+    frames(1);
+    Physics& physics = engine().physics();
+    auto at = [&](float x, float y) {
+        physics.sync();
+        Object* hit = physics.pick({x, y});
+        return hit ? hit->name() : std::string("none");
+    };
+    EXPECT_EQ(at(2, 0), "Spot");
+    obj("Kitty").setLocalPosition({0, 1, 0});
+    EXPECT_EQ(at(2, 1), "Spot");
+    EXPECT_EQ(at(2, 0), "none");
+    obj("Arm").setLocalEulerAngles({0, 0, 90});  // Spot swings up to (1, 2)
+    EXPECT_EQ(at(1, 2), "Spot");
+    obj("Arm").setActive(false);
+    EXPECT_EQ(at(1, 2), "none");
+    obj("Arm").setActive(true);
+    EXPECT_EQ(at(1, 2), "Spot");
+    obj("Spot").setParent(&obj("Basket"));  // keeps its local place: (-2, -3)
+    EXPECT_EQ(at(-2, -3), "Spot");
+    obj("Spot").get<BoxCollider2D>()->setEnabled(false);
+    EXPECT_EQ(at(-2, -3), "none");
+    obj("Spot").get<BoxCollider2D>()->setEnabled(true);
+    EXPECT_EQ(at(-2, -3), "Spot");
+    obj("Basket").add<CircleCollider2D>()->radius = 0.25f;
+    EXPECT_EQ(at(-3, -3), "Basket");
+}
+
 // Without the physics library an engine still runs: nothing can be touched, nothing meets.
 TEST(EngineWithoutPhysics, RunsFramesAndTouchesNothing) {
     EngineOptions o;
