@@ -28,6 +28,8 @@ public:
     // A name for the moment just played worth a picture ("Sudhollow-Soap", ...), or empty: a
     // little while after each scene opens, each tool is taken up and the tassel is pulled.
     std::string milestone();
+    // milestone() after the coming frame will name a moment.
+    bool milestoneDue() const { return milestoneIn_ == 0; }
 
 private:
     TouchState home(Engine& engine);

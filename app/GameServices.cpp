@@ -34,6 +34,11 @@ GameServices::GameServices(Engine& engine, Display* display, const ServiceOption
         renderer_ = std::make_unique<SceneRenderer>(*graphics);
         if (options.adStrip) adStrip_ = std::make_unique<AdStrip>(*renderer_, *graphics, ads_);
         engine.setRenderer(adStrip_ ? static_cast<FrameRenderer*>(adStrip_.get()) : renderer_.get());
+        // The advert strip draws over the screen each frame, so it keeps the screen drawn.
+        if (options.screenOnDemand && !adStrip_) {
+            renderer_->setScreenOnDemand(true);
+            snapshots_->setBeforeRead([this] { renderer_->drawScreenNow(engine_); });
+        }
         engine.setService<Graphics>(graphics);
     }
 }
@@ -49,6 +54,10 @@ GameServices::~GameServices() {
     engine_.setService<Share>(nullptr);
     engine_.setService<Cameras>(nullptr);
     engine_.setService<Snapshots>(nullptr);
+}
+
+void GameServices::wantScreen() {
+    if (renderer_) renderer_->wantScreen();
 }
 
 bool GameServices::readLinkSettings(const std::string& contentDir, std::string* error) {

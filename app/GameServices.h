@@ -36,6 +36,7 @@ struct ServiceOptions {
     bool recordLinks = true;   // links are only recorded, never opened
     bool adStrip = false;      // a placeholder strip where the banner would stand
     bool editor = false;       // the game counts as running in the development editor (no sharing)
+    bool screenOnDemand = false;  // nobody watches: the screen is drawn only to be read (see SceneRenderer.h)
 };
 
 class GameServices {
@@ -49,6 +50,8 @@ public:
     // Reads content/settings/links.json; false with `error` set when it is broken (the links
     // then go nowhere, the game goes on). The share layer's content URIs name the package.
     bool readLinkSettings(const std::string& contentDir, std::string* error);
+    // With the screen on demand, the next frame draws the screen too (its picture is saved).
+    void wantScreen();
 
 private:
     Engine& engine_;

@@ -155,7 +155,10 @@ int runGame(const Options& o) {
     if (!displayNote.empty()) engine.log().warning(displayNote);
 
     // No advertising package and, headless or when asked, no browser: both only record.
-    GameServices services(engine, display.get(), {headless, headless || o.noOpenLinks, o.adStrip, o.editor});
+    // Headless, the screen is drawn only for the pictures taken of it (unless asked to draw it
+    // every frame, to measure the drawing).
+    GameServices services(engine, display.get(),
+                          {headless, headless || o.noOpenLinks, o.adStrip, o.editor, headless && !o.drawEveryFrame});
     engine.log().info("sudsypaws: " + std::string(headless ? "headless " : "window ") + std::to_string(eo.screenWidth) +
                       "x" + std::to_string(eo.screenHeight) + (services.audio().isNull() ? ", silent" : ", with sound"));
 
@@ -198,6 +201,9 @@ int runGame(const Options& o) {
         } else {
             engine.input().setTouch(touch);
         }
+        bool pictureDue = o.autoplay && !o.galleryDir.empty() && player.milestoneDue();
+        for (auto& shot : o.screenshots) pictureDue = pictureDue || shot.first == frame;
+        if (pictureDue) services.wantScreen();
         float dt = fixedDt;
         if (realTime) {
             auto now = std::chrono::steady_clock::now();

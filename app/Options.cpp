@@ -61,6 +61,7 @@ const char* usageText() {
            "  --ad-strip            show a placeholder strip where the banner advert would stand\n"
            "  --editor              run as in the development editor: the share button only saves\n"
            "  --no-vsync            run the window uncapped: no vsync, no 60 Hz pacing (benchmarks)\n"
+           "  --draw-every-frame    headless: draw the screen every frame, not only for pictures of it\n"
            "  --help                this text\n";
 }
 
@@ -92,6 +93,8 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
             o.profile = true;
         } else if (arg == "--no-vsync") {
             o.vsync = false;
+        } else if (arg == "--draw-every-frame") {
+            o.drawEveryFrame = true;
         } else if (arg == "--size") {
             if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size: expected WxH like 1080x1920, got '" + v + "'");
             o.sizeGiven = true;

@@ -31,6 +31,7 @@ struct Options {
     bool adStrip = false;
     bool editor = false;  // count as running in the development editor: snapshots, no sharing
     bool vsync = true;
+    bool drawEveryFrame = false;  // headless: draw the screen each frame, not only for pictures
 };
 
 enum class ParseResult { Run, Help, Error };

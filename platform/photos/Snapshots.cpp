@@ -37,6 +37,7 @@ std::string unusedPath(const std::string& folder, const std::string& name) {
 std::string Snapshots::capture() {
     std::vector<uint8_t> rgb;
     int width = 0, height = 0;
+    if (beforeRead_) beforeRead_();
     graphics_.readPixels(rgb, width, height);
     std::string path = unusedPath(folder_, snapshotName(clock_()));
     std::string error;

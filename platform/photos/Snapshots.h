@@ -46,6 +46,8 @@ public:
     // Saves the screen as drawn this frame; the file's full path, or empty after an error line.
     std::string capture();
     const std::string& folder() const { return folder_; }
+    // Called before the screen is read: a run that draws the screen on demand draws it there.
+    void setBeforeRead(std::function<void()> fn) { beforeRead_ = std::move(fn); }
 
 private:
     Log& log_;
@@ -53,6 +55,7 @@ private:
     Graphics& graphics_;
     std::string folder_;
     Clock clock_;
+    std::function<void()> beforeRead_;
 };
 
 }  // namespace sp

@@ -53,28 +53,54 @@ void SceneRenderer::collect(Engine& engine, const Camera& camera) {
     }
 }
 
-void SceneRenderer::render(Engine& engine) {
+void SceneRenderer::gatherCameras(Engine& engine) {
     cameras_.clear();
     for (Component* c : engine.world().componentsOf<Camera>()) {
         if (c->enabled() && c->object().activeInHierarchy()) cameras_.push_back(static_cast<Camera*>(c));
     }
     std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+}
+
+void SceneRenderer::render(Engine& engine) {
+    gatherCameras(engine);
+    graphics_.beginFrame();
+    if (!screenOnDemand_ || screenWanted_) {
+        for (Camera* cam : cameras_) drawCamera(engine, *cam);
+        screenDrawn_ = true;
+    } else {
+        for (Camera* cam : cameras_) {
+            if (cam->targetTexture) drawCamera(engine, *cam);
+        }
+        screenDrawn_ = false;
+    }
+    screenWanted_ = false;
+    graphics_.endFrame();
+}
+
+void SceneRenderer::drawScreenNow(Engine& engine) {
+    if (screenDrawn_) return;
+    gatherCameras(engine);
     graphics_.beginFrame();
     for (Camera* cam : cameras_) {
-        collect(engine, *cam);
-        Vec3 p = cam->object().position();
-        CameraView view;
-        view.center = {p.x, p.y};
-        const EngineOptions& screen = engine.options();
-        view.halfHeight = cam->halfHeight(cam->aspect(screen.screenWidth, screen.screenHeight));
-        view.target = cam->targetTexture;
-        view.clear = clearOf(cam->clearFlags);
-        view.clearColor = cam->backgroundColor;
-        view.viewport = cam->viewport;
-        graphics_.renderCamera(view, items_);
-        engine.callHook(cam->object(), "onPostRender", [](Behaviour& b) { b.onPostRender(); });
+        if (!cam->targetTexture) drawCamera(engine, *cam);
     }
     graphics_.endFrame();
+    screenDrawn_ = true;
+}
+
+void SceneRenderer::drawCamera(Engine& engine, Camera& cam) {
+    collect(engine, cam);
+    Vec3 p = cam.object().position();
+    CameraView view;
+    view.center = {p.x, p.y};
+    const EngineOptions& screen = engine.options();
+    view.halfHeight = cam.halfHeight(cam.aspect(screen.screenWidth, screen.screenHeight));
+    view.target = cam.targetTexture;
+    view.clear = clearOf(cam.clearFlags);
+    view.clearColor = cam.backgroundColor;
+    view.viewport = cam.viewport;
+    graphics_.renderCamera(view, items_);
+    engine.callHook(cam.object(), "onPostRender", [](Behaviour& b) { b.onPostRender(); });
 }
 
 }  // namespace sp

@@ -6,6 +6,15 @@
 //   engine.setRenderer(&renderer);          // the engine calls it in its render phase
 //
 // Lists are kept between frames, so a steady scene draws without heap allocations.
+//
+// A run that nobody watches (headless) may draw the screen on demand: render() then draws only
+// the cameras with a target texture (what they draw is state that later frames read, such as
+// the bath's mask), and the screen's cameras only in a frame asked for beforehand
+// (wantScreen()) or when drawScreenNow() is called before the screen is read.
+//
+//   renderer.setScreenOnDemand(true);
+//   renderer.wantScreen();            // before the frame whose picture is saved
+//   renderer.drawScreenNow(engine);   // before reading the screen mid-frame (a snapshot)
 #pragma once
 
 #include <vector>
@@ -21,12 +30,22 @@ public:
     void render(Engine& engine) override;
     Graphics& graphics() { return graphics_; }
 
+    void setScreenOnDemand(bool on) { screenOnDemand_ = on; }
+    void wantScreen() { screenWanted_ = true; }
+    // Draws the screen's cameras unless they are drawn for the current frame already.
+    void drawScreenNow(Engine& engine);
+
 private:
     void collect(Engine& engine, const Camera& camera);
+    void gatherCameras(Engine& engine);
+    void drawCamera(Engine& engine, Camera& camera);
 
     Graphics& graphics_;
     std::vector<Camera*> cameras_;
     std::vector<DrawItem> items_;
+    bool screenOnDemand_ = false;
+    bool screenWanted_ = false;
+    bool screenDrawn_ = false;  // the current frame's screen is drawn
 };
 
 }  // namespace sp
