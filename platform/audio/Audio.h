@@ -65,6 +65,10 @@ public:
 
     // Clips. loadClip caches by path: the same path gives the same id without reading again.
     ClipId loadClip(const std::string& wavPath);
+    // The same id as loadClip, but the file is read and converted only when the clip first plays
+    // (or its length is asked): a scene names many sounds that a visit never plays. A broken
+    // file is reported then, once, and plays as silence.
+    ClipId declareClip(const std::string& wavPath);
     // A clip made in memory (generated sounds, tests); `name` is only for messages.
     ClipId addClip(const PcmSound& sound, const std::string& name);
     float clipSeconds(ClipId clip) const;
@@ -98,11 +102,18 @@ protected:
 
 private:
     void reportError(const std::string& text) const;
+    // Reads a declared clip's file into its slot unless that is done.
+    void decodeDeclared(ClipId clip) const;
+    // `sound` converted to the mixer's format; empty (after an error line) when it has no samples.
+    std::unique_ptr<MixerClip> convert(const PcmSound& sound, const std::string& name) const;
 
     int sampleRate_;
     std::unique_ptr<Mixer> mixer_;
     std::vector<std::unique_ptr<MixerClip>> clips_;  // index = ClipId; 0 is the silent clip
     std::unordered_map<std::string, ClipId> clipsByPath_;
+    // The file of each declared clip not yet read (index = ClipId, empty once read). The slot
+    // in clips_ is filled in place: no voice can hold it before its first play.
+    mutable std::vector<std::string> undecoded_;
     ErrorSink errorSink_;
     double pendingFrames_ = 0;  // fractions of a frame the null clock still owes
 };

@@ -51,23 +51,54 @@ ClipId AudioDevice::loadClip(const std::string& wavPath) {
     return id;
 }
 
-ClipId AudioDevice::addClip(const PcmSound& sound, const std::string& name) {
-    MixerClip clip = toMixerClip(sound, sampleRate_);
-    if (clip.frames() == 0) {
-        reportError("audio: " + name + ": no samples; it will play as silence");
-        return kSilentClip;
+ClipId AudioDevice::declareClip(const std::string& wavPath) {
+    if (auto it = clipsByPath_.find(wavPath); it != clipsByPath_.end()) return it->second;
+    clips_.push_back(std::make_unique<MixerClip>());
+    ClipId id = ClipId(clips_.size() - 1);
+    undecoded_.resize(clips_.size());
+    undecoded_[id] = wavPath;
+    clipsByPath_[wavPath] = id;
+    return id;
+}
+
+void AudioDevice::decodeDeclared(ClipId clip) const {
+    if (clip >= undecoded_.size() || undecoded_[clip].empty()) return;
+    std::string path = std::move(undecoded_[clip]);
+    undecoded_[clip].clear();
+    PcmSound sound;
+    std::string why;
+    if (!readWavFile(path, sound, why)) {
+        reportError("audio: " + path + ": " + why + "; it will play as silence");
+        return;
     }
-    clips_.push_back(std::make_unique<MixerClip>(std::move(clip)));
+    if (std::unique_ptr<MixerClip> converted = convert(sound, path)) *clips_[clip] = std::move(*converted);
+}
+
+std::unique_ptr<MixerClip> AudioDevice::convert(const PcmSound& sound, const std::string& name) const {
+    auto clip = std::make_unique<MixerClip>(toMixerClip(sound, sampleRate_));
+    if (clip->frames() == 0) {
+        reportError("audio: " + name + ": no samples; it will play as silence");
+        return nullptr;
+    }
+    return clip;
+}
+
+ClipId AudioDevice::addClip(const PcmSound& sound, const std::string& name) {
+    std::unique_ptr<MixerClip> clip = convert(sound, name);
+    if (!clip) return kSilentClip;
+    clips_.push_back(std::move(clip));
     return ClipId(clips_.size() - 1);
 }
 
 float AudioDevice::clipSeconds(ClipId clip) const {
     if (clip >= clips_.size()) return 0;
+    decodeDeclared(clip);
     return float(clips_[clip]->frames()) / float(sampleRate_);
 }
 
 VoiceId AudioDevice::play(ClipId clip, float volume, bool loop) {
     if (clip >= clips_.size()) return kNoVoice;
+    decodeDeclared(clip);
     return mixer_->start(clips_[clip].get(), volume, loop);
 }
 

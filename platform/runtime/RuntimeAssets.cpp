@@ -14,8 +14,8 @@ Sprite RuntimeAssets::sprite(const std::string& name) {
 AudioClip RuntimeAssets::clip(const std::string& name) {
     AudioClip c = fallback_.clip(name);
     if (audio_) {
-        c.id = audio_->loadClip(contentDir_ + "/sounds/" + name + ".wav");
-        c.seconds = audio_->clipSeconds(c.id);
+        // Read when it first plays: scenes name more sounds than a visit plays.
+        c.id = audio_->declareClip(contentDir_ + "/sounds/" + name + ".wav");
     }
     return c;
 }

@@ -50,6 +50,27 @@ TEST_F(ClipLoadingTest, MissingOrBrokenFileGivesOneErrorAndASilentClip) {
     }
 }
 
+// A declared clip is read when it first plays: a file written after the declaration is the one
+// heard, the same path keeps its id (loaded or declared), and a broken file is said once, at
+// that first play, and stays silent.
+TEST_F(ClipLoadingTest, DeclaredClipIsReadWhenItFirstPlays) {
+    std::string path = dir.file("later.wav");
+    ClipId clip = audio->declareClip(path);
+    EXPECT_NE(clip, kSilentClip);
+    EXPECT_EQ(audio->loadClip(path), clip);
+    writeSine("later.wav", 22050, 441.0f, 0.5f);
+    EXPECT_NE(audio->play(clip, 1.0f, false), kNoVoice);
+    EXPECT_NEAR(audio->clipSeconds(clip), 0.5f, 1e-3f);
+
+    ClipId broken = audio->declareClip(dir.file("absent.wav"));
+    EXPECT_TRUE(errors.empty()) << "nothing is read before it plays";
+    EXPECT_EQ(audio->play(broken, 1.0f, false), kNoVoice);
+    EXPECT_EQ(audio->play(broken, 1.0f, false), kNoVoice);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("absent.wav"), std::string::npos) << errors[0];
+    EXPECT_EQ(audio->clipSeconds(broken), 0.0f);
+}
+
 TEST_F(ClipLoadingTest, GoodFileIsLoadedOnceAndKeepsItsLength) {
     std::string path = writeSine("tone.wav", 44100, 441.0f, 0.25f);
     ClipId clip = audio->loadClip(path);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,14 @@ private:
     int saved_ = -1;
 };
 
+// ALSA without /dev/snd has no sound card, only plugins that hand the sound to a server
+// (PulseAudio, PipeWire), which have SDL drivers of their own tried before it. Probing it
+// anyway costs about 100 ms of start-up on a machine without sound.
+bool alsaCanPlay() {
+    std::error_code ec;
+    return std::filesystem::exists("/dev/snd", ec);
+}
+
 // The drivers worth trying, in SDL's order: all of them unless SDL_AUDIODRIVER names some.
 // "disk" and "dummy" play to no speaker, so they are only used when asked for by name.
 std::vector<std::string> driversToTry() {
@@ -53,7 +62,8 @@ std::vector<std::string> driversToTry() {
     if (asked && *asked) return {std::string()};  // SDL reads the variable itself
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
         std::string name = SDL_GetAudioDriver(i);
-        if (name != "disk" && name != "dummy") names.push_back(name);
+        if (name == "disk" || name == "dummy" || (name == "alsa" && !alsaCanPlay())) continue;
+        names.push_back(name);
     }
     return names;
 }
