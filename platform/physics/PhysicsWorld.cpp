@@ -290,6 +290,17 @@ struct PhysicsWorld::Impl {
             rb->syncedPosition = o.position();
             rb->syncedRotation = o.worldRotationZ();
         }
+        forgetWrittenBack();
+    }
+
+    // Only the bodies just written back are listed as moved now (the step runs no behaviour),
+    // and their bodies are where their objects are. An object with children stays listed:
+    // something under it may hold a body or collider of its own.
+    void forgetWrittenBack() {
+        engine.world().takeMoved(moved);
+        for (Object* o : moved) {
+            if (o->childCount() > 0) o->markMoved();
+        }
     }
 
     // The sides of one contact: each collider's object, then each body's object where it differs.
