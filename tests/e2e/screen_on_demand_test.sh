@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
 # Headless runs draw the screen only for the pictures taken of it: every gallery picture, every
 # --screenshot and the spa's own snapshot must come out the same as when the screen is drawn
-# every frame (--draw-every-frame), across the whole autoplayed visit.
+# every frame (--draw-every-frame), across the whole autoplayed visit. The second run also sets
+# llvmpipe's thread count itself, where the first leaves the game to choose it by surface size.
 set -u
 bin=$1
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-run() {  # mode folder [extra arguments]
-  local dir=$out/$1; shift
+run() {  # folder, the drawing option ("" or --draw-every-frame), then env's arguments
+  local dir=$out/$1 drawing=$2; shift 2
   mkdir -p "$dir/gallery" "$dir/data"
-  "$bin" --headless --size 270x480 --autoplay --seed 5 --frames 5500 --gallery "$dir/gallery" \
-    --data-dir "$dir/data" --screenshot 1:"$dir/shot-1.png" --screenshot 900:"$dir/shot-900.png" "$@" \
+  env "$@" "$bin" --headless --size 270x480 --autoplay --seed 5 --frames 5500 --gallery "$dir/gallery" \
+    --data-dir "$dir/data" --screenshot 1:"$dir/shot-1.png" --screenshot 900:"$dir/shot-900.png" $drawing \
     >"$dir/stdout" 2>"$dir/stderr" || { echo "FAIL run $dir exited $?"; cat "$dir/stderr"; exit 1; }
 }
-run lazy
-run every --draw-every-frame
+run lazy "" -u LP_NUM_THREADS
+run every --draw-every-frame LP_NUM_THREADS=15
 failures=0
 pictures() { (cd "$1" && find . -name '*.png' | sort); }
-# Snapshots are named by the clock: compare them by order, the rest by name.
-listed() { (cd "$1" && { find gallery -name '*.png'; ls shot-*.png; } | sort; find data -name '*.png' | sort); }
+# Snapshots are named by the clock: compare them in the order they were written, the rest by name.
+listed() { (cd "$1" && { find gallery -name '*.png'; ls shot-*.png; } | sort; ls -tr data/*.png); }
 if [ "$(pictures "$out/lazy" | wc -l)" != "$(pictures "$out/every" | wc -l)" ]; then
   echo "FAIL the runs took different numbers of pictures"; exit 1
 fi

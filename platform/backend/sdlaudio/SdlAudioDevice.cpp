@@ -46,12 +46,14 @@ private:
     int saved_ = -1;
 };
 
-// ALSA without /dev/snd has no sound card, only plugins that hand the sound to a server
-// (PulseAudio, PipeWire), which have SDL drivers of their own tried before it. Probing it
-// anyway costs about 100 ms of start-up on a machine without sound.
-bool alsaCanPlay() {
+// Without /dev/snd there is no sound card: ALSA then has only plugins that hand the sound to a
+// server (PulseAudio, PipeWire), which have SDL drivers of their own, and sndio plays through
+// ALSA unless its own server runs. Probing them anyway costs about 100 ms of start-up on a
+// machine without sound (and leaves ALSA's configuration allocated).
+bool soundCardOrServer(const std::string& driver) {
     std::error_code ec;
-    return std::filesystem::exists("/dev/snd", ec);
+    if (std::filesystem::exists("/dev/snd", ec)) return true;
+    return driver == "sndio" && std::filesystem::exists("/tmp/sndio", ec);
 }
 
 // The drivers worth trying, in SDL's order: all of them unless SDL_AUDIODRIVER names some.
@@ -62,7 +64,7 @@ std::vector<std::string> driversToTry() {
     if (asked && *asked) return {std::string()};  // SDL reads the variable itself
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
         std::string name = SDL_GetAudioDriver(i);
-        if (name == "disk" || name == "dummy" || (name == "alsa" && !alsaCanPlay())) continue;
+        if (name == "disk" || name == "dummy" || ((name == "alsa" || name == "sndio") && !soundCardOrServer(name))) continue;
         names.push_back(name);
     }
     return names;
