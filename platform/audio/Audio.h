@@ -66,8 +66,8 @@ public:
     // Clips. loadClip caches by path: the same path gives the same id without reading again.
     ClipId loadClip(const std::string& wavPath);
     // The same id as loadClip, but the file is read and converted only when the clip first plays
-    // (or its length is asked): a scene names many sounds that a visit never plays. A broken
-    // file is reported then, once, and plays as silence.
+    // (or its length is asked): a scene names many sounds that a visit never plays. A missing
+    // file is reported at once; a broken one when it is read; either once, playing as silence.
     ClipId declareClip(const std::string& wavPath);
     // A clip made in memory (generated sounds, tests); `name` is only for messages.
     ClipId addClip(const PcmSound& sound, const std::string& name);

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "Audio.h"
 #include "Mixer.h"
@@ -53,6 +54,13 @@ ClipId AudioDevice::loadClip(const std::string& wavPath) {
 
 ClipId AudioDevice::declareClip(const std::string& wavPath) {
     if (auto it = clipsByPath_.find(wavPath); it != clipsByPath_.end()) return it->second;
+    // A missing file is said at once, as the scene that names it loads; only reading waits.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(wavPath, ec)) {
+        reportError("audio: " + wavPath + ": cannot open the file; it will play as silence");
+        clipsByPath_[wavPath] = kSilentClip;
+        return kSilentClip;
+    }
     clips_.push_back(std::make_unique<MixerClip>());
     ClipId id = ClipId(clips_.size() - 1);
     undecoded_.resize(clips_.size());

@@ -50,10 +50,11 @@ TEST_F(ClipLoadingTest, MissingOrBrokenFileGivesOneErrorAndASilentClip) {
     }
 }
 
-// A declared clip is read when it first plays: a file written after the declaration is the one
-// heard, the same path keeps its id (loaded or declared), and a broken file is said once, at
-// that first play, and stays silent.
+// A declared clip is read when it first plays: what the file holds then is what is heard, and
+// the same path keeps its id (loaded or declared). A missing file is said at once; a broken one
+// at its first play; each once, and both stay silent.
 TEST_F(ClipLoadingTest, DeclaredClipIsReadWhenItFirstPlays) {
+    test::WavBytes{}.tag("junk").u32(12345).save(dir.file("later.wav"));
     std::string path = dir.file("later.wav");
     ClipId clip = audio->declareClip(path);
     EXPECT_NE(clip, kSilentClip);
@@ -61,13 +62,21 @@ TEST_F(ClipLoadingTest, DeclaredClipIsReadWhenItFirstPlays) {
     writeSine("later.wav", 22050, 441.0f, 0.5f);
     EXPECT_NE(audio->play(clip, 1.0f, false), kNoVoice);
     EXPECT_NEAR(audio->clipSeconds(clip), 0.5f, 1e-3f);
+    EXPECT_TRUE(errors.empty());
 
-    ClipId broken = audio->declareClip(dir.file("absent.wav"));
+    EXPECT_EQ(audio->declareClip(dir.file("absent.wav")), kSilentClip);
+    EXPECT_EQ(audio->declareClip(dir.file("absent.wav")), kSilentClip);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("absent.wav"), std::string::npos) << errors[0];
+
+    errors.clear();
+    test::WavBytes{}.tag("junk").u32(12345).save(dir.file("junk.wav"));
+    ClipId broken = audio->declareClip(dir.file("junk.wav"));
     EXPECT_TRUE(errors.empty()) << "nothing is read before it plays";
     EXPECT_EQ(audio->play(broken, 1.0f, false), kNoVoice);
     EXPECT_EQ(audio->play(broken, 1.0f, false), kNoVoice);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("absent.wav"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("junk.wav"), std::string::npos) << errors[0];
     EXPECT_EQ(audio->clipSeconds(broken), 0.0f);
 }
 
