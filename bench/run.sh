@@ -28,7 +28,7 @@ timed() {
   case $2 in
     wall) awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0; for (i = 1; i <= n; ++i) s = s * 60 + t[i]; print s}' "$1" ;;
     cpu) awk -F': ' '/User time/ {u = $2} /System time/ {s = $2} END {print u + s}' "$1" ;;
-    rss) awk '/Maximum resident set size/ {printf "%.1f", $NF / 1024}' "$1" ;;
+    rss) awk '/Maximum resident set size/ {printf "%.1f\n", $NF / 1024}' "$1" ;;
   esac
 }
 # Median over the reps of what a function prints: a name for its logs, the function (which takes
@@ -62,22 +62,25 @@ autoplay() {  # log frames where(headless|window) field(wall|cpu) [extra options
   [ "$where" = window ] && { pre=("${xvfb[@]}" env); args=(--no-vsync --fixed-dt 0.0166667); }
   "${pre[@]}" /usr/bin/time -v "$game" "${args[@]}" --size 540x960 --autoplay --seed 5 --frames "$n" \
     --data-dir "$OUT/data" "$@" >/dev/null 2>"$log"
-  awk -v n="$n" -v s="$(timed "$log" "$field")" 'BEGIN {printf "%.1f", (n / 60) / s}'
+  awk -v n="$n" -v s="$(timed "$log" "$field")" 'BEGIN {printf "%.1f\n", (n / 60) / s}'
 }
 # CPU milliseconds per drawn bath frame with llvmpipe on one thread (LP_NUM_THREADS=0).
 bath_cpu_ms() {
   LP_NUM_THREADS=0 /usr/bin/time -v "$game" --headless --size 540x960 --autoplay --seed 5 --frames "$bath_frames" \
     --draw-every-frame --data-dir "$OUT/data" >/dev/null 2>"$1"
-  awk -v n="$bath_frames" -v s="$(timed "$1" cpu)" 'BEGIN {printf "%.2f", s * 1000 / n}'
+  awk -v n="$bath_frames" -v s="$(timed "$1" cpu)" 'BEGIN {printf "%.2f\n", s * 1000 / n}'
 }
-# Instructions per engine frame of the home screen's logic, under callgrind (exact, load-proof).
+# Instructions per engine frame of the home screen's logic under callgrind (exact, load-proof):
+# the difference between runs of 1800 and 600 timed frames, so start-up and the first frames'
+# one-off work drop out.
 home_instructions() {
-  DISPLAY= SP_BENCH_FRAMES=1200 valgrind --tool=callgrind --callgrind-out-file="$OUT/home.cg" \
-    --toggle-collect='sp::Engine::frame(float)' "$home" --benchmark_filter=BM_HomeLogic >"$OUT/home.cg.log" 2>&1
-  local ir calls
-  ir=$(awk '/Collected :/ {print $NF}' "$OUT/home.cg.log")
-  calls=$((1200 + 600))  # timed frames and the benchmark's warm-up frames
-  awk -v i="$ir" -v c="$calls" 'BEGIN {printf "%.0f", i / c}'
+  local n ir=()
+  for n in 600 1800; do
+    DISPLAY= SP_BENCH_FRAMES=$n valgrind --tool=callgrind --callgrind-out-file="$OUT/home-$n.cg" \
+      --toggle-collect='sp::Engine::frame(float)' "$home" --benchmark_filter=BM_HomeLogic >"$OUT/home-$n.cg.log" 2>&1
+    ir+=("$(awk '/Collected :/ {print $NF}' "$OUT/home-$n.cg.log")")
+  done
+  awk -v a="${ir[0]}" -v b="${ir[1]}" 'BEGIN {if (a == "" || b == "") print "NA"; else printf "%.0f\n", (b - a) / 1200}'
 }
 
 echo "# $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg), frames=$frames, reps=$reps, logs in $OUT" >&2
