@@ -12,7 +12,10 @@ namespace sp {
 
 namespace {
 
-constexpr int kMaxSide = 16384;  // larger than any screen or texture this game uses
+constexpr int kMaxSide = 16384;  // larger than any screen this game draws on
+// A picture read is held whole as RGBA8: a small file's header can ask for gigabytes. The game's
+// largest pictures are screen-sized (1920 pixels at most): reading stops at 4096 a side (64 MB).
+constexpr png_uint_32 kMaxReadSide = 4096;
 
 void setError(std::string* error, const std::string& path, const std::string& problem) {
     if (error) *error = path + ": " + problem;
@@ -79,9 +82,16 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* pix
 
 // Expands an image whose header was read; frees it either way.
 bool finishRead(png_image& image, const std::string& name, PngImage& out, std::string* error) {
-    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
+    if (image.width == 0 || image.height == 0) {
         png_image_free(&image);
         setError(error, name, "bad picture size");
+        return false;
+    }
+    if (image.width > kMaxReadSide || image.height > kMaxReadSide) {
+        std::string size = std::to_string(image.width) + "x" + std::to_string(image.height);
+        png_image_free(&image);
+        setError(error, name, "picture too large: " + size + " pixels (at most " + std::to_string(kMaxReadSide) +
+                                  " a side)");
         return false;
     }
     image.format = PNG_FORMAT_RGBA;

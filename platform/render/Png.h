@@ -9,7 +9,8 @@
 //   if (!readPng("content/textures/soap.png", img, &err)) log.error(err);
 //
 // Units: pixels; rows are top row first, as in the file. Errors: false and one line in *error
-// naming the file and the problem (missing, not a PNG, truncated, cannot write, bad size).
+// naming the file and the problem (missing, not a PNG, truncated, cannot write, bad size; a
+// picture read may be at most 4096 pixels a side).
 #pragma once
 
 #include <cstdint>

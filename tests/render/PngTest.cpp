@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "render/Png.h"
 
@@ -101,6 +103,40 @@ TEST_F(PngTest, ReadingABrokenOrMissingFileFailsWithItsName) {
         std::string error;
         EXPECT_FALSE(readPng(path.string(), image, &error));
         EXPECT_EQ(error.rfind(path.string(), 0), 0u) << error;
+        EXPECT_TRUE(image.rgba.empty());
+    }
+}
+
+// A 1x1 picture whose header is rewritten to claim another size (its checksum mended).
+std::vector<uint8_t> pictureClaiming(const fs::path& dir, png_uint_32 width, png_uint_32 height) {
+    fs::path path = dir / "small.png";
+    const uint8_t rgb[3] = {1, 2, 3};
+    EXPECT_TRUE(writePngRgb(path.string(), 1, 1, rgb, nullptr));
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::vector<uint8_t> bytes(static_cast<size_t>(fs::file_size(path)));
+    EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    // Signature (8), IHDR length (4), "IHDR" (4), width, height, five bytes, then the CRC.
+    png_save_uint_32(&bytes[16], width);
+    png_save_uint_32(&bytes[20], height);
+    uLong crc = crc32(0, &bytes[12], 17);
+    png_save_uint_32(&bytes[29], static_cast<png_uint_32>(crc));
+    return bytes;
+}
+
+TEST_F(PngTest, APictureLargerThan4096ASideIsRefusedBeforeItsMemoryIsTaken) {
+    struct Case {
+        png_uint_32 width, height;
+        bool tooLarge;
+    };
+    for (Case c : {Case{16384, 16384, true}, Case{4097, 1, true}, Case{1, 4097, true}, Case{4096, 16, false}}) {
+        std::vector<uint8_t> bytes = pictureClaiming(dir, c.width, c.height);
+        PngImage image;
+        std::string error;
+        EXPECT_FALSE(decodePng(bytes.data(), bytes.size(), "big.png", image, &error));  // its data is 1x1
+        bool saysTooLarge = error.find("big.png: picture too large: " + std::to_string(c.width) + "x" +
+                                       std::to_string(c.height)) == 0;
+        EXPECT_EQ(saysTooLarge, c.tooLarge) << error;
         EXPECT_TRUE(image.rgba.empty());
     }
 }
