@@ -6,6 +6,8 @@
 #include "bath/MaskToolWhileHeld.h"
 #include "common/BubbleWaterTalkMoving.h"
 #include "common/DestroyOrDeactivateAtFixedTime.h"
+#include "common/HintStep.h"
+#include "common/IdleHint.h"
 #include "common/ToolButton.h"
 #include "core/ClassInfo.h"
 #include "menu/BubbleAnimationHomeScreen.h"
@@ -47,6 +49,8 @@ void addGameBehaviours(ClassRegistry& registry) {
     registry.add<TouchOnStar>();
     registry.add<LiveVideo>();
     registry.add<HandLegAnim>();
+    registry.add<IdleHint>();
+    registry.add<HintStep>();
 }
 
 }  // namespace sp
