@@ -1,9 +1,12 @@
 // Every scene of the build list on every portrait screen shape, from a 4:3 tablet to a 21:9 phone:
 // after the scene has opened, every enabled collider lies wholly on the screen and is big enough
-// for a finger. A scene added to content/scenes/build.json is checked with no change here.
+// for a finger, and the pictures reach every edge: no outermost row or column of the screen is the
+// main camera's flat clear colour, as it is beside or above a background that ends short.
+// A scene added to content/scenes/build.json is checked with no change here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -26,6 +29,7 @@ const Shape kShapes[] = {{720, 1280}, {1080, 1920}, {1080, 2400}, {1080, 2520}, 
 constexpr int kOpeningFrames = 40;
 constexpr float kOpeningDt = 1.0f / 16;
 constexpr float kFingerShare = 0.055f;  // a touch target's smaller side, of the screen's width
+constexpr float kClearTolerance = 3;  // channel levels within which a pixel counts as the clear colour
 // One screen shape: a headless display and, per scene, a fresh engine with the game's services.
 class ScreenShape {
 public:
@@ -60,7 +64,12 @@ public:
         std::string error;
         if (!engine.scenes().readBuildList(&error) || !engine.scenes().loadNow(scene, &error)) return {error};
         for (int i = 0; i < kOpeningFrames; ++i) engine.frame(kOpeningDt);
-        return colliderFaults(engine);
+        std::vector<std::string> faults = colliderFaults(engine);
+        if (const Camera* camera = engine.mainCamera()) {
+            for (const std::string& edge : clearEdges(camera->backgroundColor))
+                faults.push_back("the " + edge + " is the camera's flat clear colour: a picture ends short of it");
+        }
+        return faults;
     }
 
 private:
@@ -89,6 +98,34 @@ private:
         return faults;
     }
 
+    // The screen's outermost rows and columns that show nothing but the clear colour.
+    std::vector<std::string> clearEdges(Rgba clear) {
+        std::vector<uint8_t> rgb;
+        int w = 0, h = 0;
+        display_->graphics().readPixels(rgb, w, h);
+        display_->present();
+        if (w != shape_.width || h != shape_.height) return {"screen read back (" + std::to_string(w) + "x" + std::to_string(h) + ")"};
+        struct Edge {
+            const char* name;
+            int x0, y0, dx, dy, count;
+        };
+        const Edge edges[] = {{"top row", 0, 0, 1, 0, w},
+                              {"bottom row", 0, h - 1, 1, 0, w},
+                              {"left column", 0, 0, 0, 1, h},
+                              {"right column", w - 1, 0, 0, 1, h}};
+        const float want[3] = {clear.r * 255, clear.g * 255, clear.b * 255};
+        std::vector<std::string> bare;
+        for (const Edge& e : edges) {
+            bool allClear = true;
+            for (int i = 0; i < e.count && allClear; ++i) {
+                const uint8_t* p = &rgb[(static_cast<size_t>(e.y0 + i * e.dy) * w + (e.x0 + i * e.dx)) * 3];
+                for (int c = 0; c < 3; ++c) allClear = allClear && std::abs(p[c] - want[c]) <= kClearTolerance;
+            }
+            if (allClear) bare.push_back(e.name);
+        }
+        return bare;
+    }
+
     Shape shape_;
     std::unique_ptr<Display> display_;
     std::filesystem::path dir_;
@@ -107,7 +144,7 @@ std::vector<std::string> buildList() {
     return names;
 }
 
-TEST(ScreenShapes, EveryScenesTouchTargetsAreWhollyOnScreenAndFingerSized) {
+TEST(ScreenShapes, EveryScenesTouchTargetsAreWhollyOnScreenAndFingerSizedAndItsPicturesReachTheEdges) {
     std::vector<std::string> scenes = buildList();
     ASSERT_GE(scenes.size(), 3u) << "home, bath and spa at least";
     for (Shape s : kShapes) {

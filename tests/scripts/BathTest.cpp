@@ -131,7 +131,7 @@ TEST_F(BathTest, TheShowerSwitchesLayersClearsTheMaskAndRunsItsCount) {
     EXPECT_FALSE(usable("Soap"));
     EXPECT_EQ(replaced.get(), nullptr) << "the bubbles that replaced spots are gone";
     EXPECT_FLOAT_EQ(bath().CountTimer, count - 10);  // drag frames, moving or not
-    EXPECT_NEAR(obj("BigWaterDrop").get<SpriteRenderer>()->color.a, 0.5f, 1e-5);
+    EXPECT_NEAR(obj("KittyWater/BigWaterDrop").get<SpriteRenderer>()->color.a, 0.5f, 1e-5);
     EXPECT_FALSE(tool("Shower").get<Rigidbody2D>()->isKinematic);
     EXPECT_TRUE(obj(kTools + std::string("Shower/ShowerEffects")).activeSelf());
     letGo();
