@@ -8,6 +8,7 @@
 #include "common/DestroyOrDeactivateAtFixedTime.h"
 #include "common/HintStep.h"
 #include "common/IdleHint.h"
+#include "common/StepRewards.h"
 #include "common/ToolButton.h"
 #include "core/ClassInfo.h"
 #include "menu/BubbleAnimationHomeScreen.h"
@@ -51,6 +52,7 @@ void addGameBehaviours(ClassRegistry& registry) {
     registry.add<HandLegAnim>();
     registry.add<IdleHint>();
     registry.add<HintStep>();
+    registry.add<StepRewards>();
 }
 
 }  // namespace sp

@@ -78,6 +78,10 @@ void SoundManager::playIfOn(Ref<AudioSource>& source) {
     if (PlaySound) source->play();
 }
 
+void SoundManager::PlayIfOn(AudioSource& source) {
+    if (PlaySound) source.play();
+}
+
 void SoundManager::PlayButtonSound() { playIfOn(ButtonSource); }
 void SoundManager::PlaySoapBubbleSound() { playIfOn(SoapBubbleSound); }
 void SoundManager::PlayShowerSound() { playIfOn(ShowerSound); }

@@ -5,6 +5,7 @@
 //   SoundManager::instance->PlaySoapBubbleSound();          // the bath's soap pressed
 //   SoundManager::instance->SoapBubbleSound->stop();         // ... and released
 //   SoundManager::instance->CanPlayMeow = false;             // the spa, while a paw is worked on
+//   SoundManager::instance->PlayIfOn(*Chime);                 // a source of another behaviour
 //
 // Every Play... call does nothing while PlaySound is false (the home screen sets it from the
 // stored "Sound" setting); stopping a source is never gated. On a fixed schedule (first 3.5 s
@@ -71,6 +72,9 @@ public:
     void PlayLastSound();
     void PlayBubbleBlastSound();
     void MeowSound();  // only through the repeating call "MeowSound"
+    // Plays any other source (the rewards, the kitten's voice) under the same switch: nothing
+    // while PlaySound is false.
+    void PlayIfOn(AudioSource& source);
 
     int count() const { return count_; }
 

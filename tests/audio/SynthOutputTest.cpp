@@ -26,6 +26,7 @@ const std::vector<Expected> kSounds = {
     {"pop", OneShot, 0.1f, 1.5f},    {"bubble_pop2", OneShot, 0.1f, 1.5f}, {"button", OneShot, 0.1f, 1.5f},
     {"click", OneShot, 0.1f, 1.5f},  {"snip", OneShot, 0.1f, 1.5f},        {"spray", OneShot, 0.1f, 1.5f},
     {"sparkle", OneShot, 0.1f, 1.5f}, {"swish", OneShot, 0.1f, 1.5f},      {"last", OneShot, 0.1f, 1.6f},
+    {"chime", OneShot, 0.1f, 1.5f},  {"fanfare", OneShot, 0.1f, 1.7f},
     {"meow1", OneShot, 0.1f, 1.5f},  {"meow2", OneShot, 0.1f, 1.5f},       {"meow3", OneShot, 0.1f, 1.5f},
     {"soap", SteadyLoop, 1.0f, 4.0f},    {"shower", SteadyLoop, 1.5f, 3.0f},       {"towel", SteadyLoop, 1.0f, 4.0f},
     {"dryer", SteadyLoop, 1.0f, 4.0f},   {"music", MusicLoop, 60.0f, 70.0f},

@@ -12,7 +12,8 @@ const std::vector<Recipe>& allRecipes() {
         {"towel", renderTowel, true},     {"dryer", renderDryer, true},
         {"snip", renderSnip, false},      {"spray", renderSpray, false},
         {"sparkle", renderSparkle, false}, {"swish", renderSwish, false},
-        {"last", renderLast, false},      {"meow1", renderMeow1, false},
+        {"last", renderLast, false},      {"chime", renderChime, false},
+        {"fanfare", renderFanfare, false}, {"meow1", renderMeow1, false},
         {"meow2", renderMeow2, false},    {"meow3", renderMeow3, false},
         {"music", renderMusic, true},
     };

@@ -42,6 +42,8 @@ Buffer renderSnip();
 Buffer renderSpray();
 Buffer renderSparkle();
 Buffer renderSwish();
+Buffer renderChime();
+Buffer renderFanfare();
 Buffer renderSoap();
 Buffer renderShower();
 Buffer renderTowel();

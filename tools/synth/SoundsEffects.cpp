@@ -1,4 +1,5 @@
-// Short effects: bubbles, buttons, the camera, the clipper, the perfume, sparkles, the curtain.
+// Short effects: bubbles, buttons, the camera, the clipper, the perfume, sparkles, the curtain,
+// and the rewards: a chime when a tool is ready, a fanfare when the bath is done.
 // Each is a few simple parts layered; soft edges and gentle filtering keep them friendly.
 #include <cmath>
 
@@ -117,6 +118,46 @@ Buffer renderSwish() {
         b[i] = lp.process(band.process(noise.next())) * rise * fall;
     }
     finishOneShot(b, 0.005f, 0.02f);
+    return b;
+}
+
+// A tool is ready: two soft bells a fifth apart (E6 then B6), the second ringing longer, with a
+// faint octave glint over it. Short and gentle, so it can sound at every unlock.
+Buffer renderChime() {
+    const std::vector<Partial> bell = {{1, 1, 1}, {2.0f, 0.22f, 0.5f}, {2.76f, 0.12f, 0.3f}};
+    Buffer b(size_t(frames(0.85f)), 0.0f);
+    addAt(b, struck(0.5f, midiHz(88), bell, 0.003f, 0.14f), 0, 0.75f, false);
+    addAt(b, struck(0.75f, midiHz(95), bell, 0.003f, 0.22f), frames(0.11f), 1.0f, false);
+    addAt(b, struck(0.5f, midiHz(107), {{1, 1, 1}}, 0.002f, 0.08f), frames(0.13f), 0.12f, false);
+    Biquad soft = Biquad::lowpass(8000.0f);
+    soft.run(b);
+    finishOneShot(b, 0.001f, 0.15f);
+    return b;
+}
+
+// The bath is done: a little brass call, three quick G's and a long C above, under a C major
+// chord that swells in, with a sparkle of bells at the top.
+Buffer renderFanfare() {
+    const std::vector<Partial> horn = {{1, 1, 1}, {2, 0.5f, 0.8f}, {3, 0.3f, 0.6f}, {4, 0.15f, 0.5f}, {5, 0.07f, 0.4f}};
+    const std::vector<Partial> bell = {{1, 1, 1}, {2.76f, 0.25f, 0.35f}};
+    Buffer b(size_t(frames(1.6f)), 0.0f);
+    for (int i = 0; i < 3; ++i) {
+        Buffer note = struck(0.2f, midiHz(67), horn, 0.008f, 0.09f);
+        fadeOut(note, 0.05f);
+        addAt(b, note, frames(0.12f * float(i)), 0.55f, false);
+    }
+    Buffer top = struck(1.1f, midiHz(72), horn, 0.012f, 0.5f);
+    fadeOut(top, 0.3f);
+    addAt(b, top, frames(0.36f), 0.6f, false);
+    const float chord[] = {60, 64, 67};
+    for (float tone : chord) addAt(b, struck(1.15f, midiHz(tone), horn, 0.06f, 0.45f), frames(0.36f), 0.25f, false);
+    const float glints[] = {91, 96, 100, 103};
+    for (int i = 0; i < 4; ++i) {
+        addAt(b, struck(0.5f, midiHz(glints[i]), bell, 0.002f, 0.1f), frames(0.42f + 0.05f * float(i)), 0.15f, false);
+    }
+    Biquad soft = Biquad::lowpass(8500.0f);
+    soft.run(b);
+    finishOneShot(b, 0.002f, 0.3f);
     return b;
 }
 

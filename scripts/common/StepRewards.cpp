@@ -1,0 +1,123 @@
+#include "StepRewards.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Engine.h"
+#include "physics/Physics2D.h"
+#include "sound/SoundManager.h"
+
+namespace sp {
+namespace {
+
+constexpr float kBounceSeconds = 0.45f;
+constexpr float kBounceGrowth = 0.22f;  // the tool grows by up to this part of its size
+constexpr float kFullColour = 0.99f;
+// The happy blink: shut, open, shut a little longer, open.
+constexpr float kBlinkShut = 0.16f, kBlinkOpen = 0.12f, kBlinkHold = 0.3f;
+
+}  // namespace
+
+void StepRewards::describe(Fields<StepRewards>& f) {
+    f.field("Tools", &StepRewards::Tools);
+    f.field("StageEnds", &StepRewards::StageEnds);
+    f.field("Finales", &StepRewards::Finales);
+    f.field("Sparkles", &StepRewards::Sparkles);
+    f.field("Confetti", &StepRewards::Confetti);
+    f.field("HappyEyes", &StepRewards::HappyEyes);
+    f.field("Chime", &StepRewards::Chime);
+    f.field("Fanfare", &StepRewards::Fanfare);
+    f.field("ConfettiPosition", &StepRewards::ConfettiPosition);
+    f.field("SparklesLife", &StepRewards::SparklesLife);
+    f.field("ConfettiLife", &StepRewards::ConfettiLife);
+}
+
+void StepRewards::bindMessages(MessageTable<StepRewards>&) {}
+
+// What the scene shows at the start is no reward: only later changes are.
+void StepRewards::start() {
+    for (auto& t : Tools) usable_.push_back(t && usable(*t));
+    for (auto& o : StageEnds) endsShown_.push_back(shown(o));
+    for (auto& o : Finales) finalesShown_.push_back(shown(o));
+}
+
+void StepRewards::update() {
+    for (size_t i = 0; i < Tools.size(); ++i) {
+        bool now = Tools[i] && usable(*Tools[i]);
+        if (now && !usable_[i]) rewardUnlock(*Tools[i]);
+        usable_[i] = now;
+    }
+    for (size_t i = 0; i < StageEnds.size(); ++i) {
+        bool now = shown(StageEnds[i]);
+        if (now && !endsShown_[i]) blink();
+        endsShown_[i] = now;
+    }
+    for (size_t i = 0; i < Finales.size(); ++i) {
+        bool now = shown(Finales[i]);
+        if (now && !finalesShown_[i]) rewardFinale();
+        finalesShown_[i] = now;
+    }
+}
+
+bool StepRewards::usable(Object& tool) {
+    auto* collider = tool.get<BoxCollider2D>();
+    auto* sprite = tool.get<SpriteRenderer>();
+    return tool.activeInHierarchy() && collider && collider->enabled() && sprite && sprite->color.a >= kFullColour;
+}
+
+void StepRewards::rewardUnlock(Object& tool) {
+    play(Chime);
+    burst(Sparkles, tool.position(), SparklesLife);
+    if (std::find(bouncing_.begin(), bouncing_.end(), &tool) == bouncing_.end()) startSequence(Bounce(&tool));
+    blink();
+}
+
+void StepRewards::rewardFinale() {
+    play(Fanfare);
+    burst(Confetti, ConfettiPosition, ConfettiLife);
+    blink();
+}
+
+void StepRewards::play(Ref<AudioSource>& source) {
+    if (source && SoundManager::instance) SoundManager::instance->PlayIfOn(*source);
+}
+
+void StepRewards::burst(Ref<Object>& effect, Vec3 at, float life) {
+    if (!effect) return;
+    Object* clone = instantiate(*effect, at);
+    clone->setActive(true);
+    destroy(*clone, life);
+}
+
+void StepRewards::blink() {
+    if (HappyEyes && !blinking_) startSequence(Blink());
+}
+
+// Grows and settles back in one smooth swell; the scale it started from is put back exactly.
+Sequence StepRewards::Bounce(Ref<Object> tool) {
+    Object* raw = tool.get();
+    bouncing_.push_back(raw);
+    const Vec3 rest = raw->localScale();
+    const double begun = time().time;
+    for (float t = 0; t < kBounceSeconds && tool; t = float(time().time - begun)) {
+        float swell = 1 + kBounceGrowth * std::sin(3.14159265f * t / kBounceSeconds) * (1 - 0.5f * t / kBounceSeconds);
+        tool->setLocalScale({rest.x * swell, rest.y * swell, rest.z});
+        co_await nextFrame();
+    }
+    if (tool) tool->setLocalScale(rest);
+    bouncing_.erase(std::find(bouncing_.begin(), bouncing_.end(), raw));
+}
+
+Sequence StepRewards::Blink() {
+    blinking_ = true;
+    HappyEyes->setActive(true);
+    co_await seconds(kBlinkShut);
+    HappyEyes->setActive(false);
+    co_await seconds(kBlinkOpen);
+    HappyEyes->setActive(true);
+    co_await seconds(kBlinkHold);
+    HappyEyes->setActive(false);
+    blinking_ = false;
+}
+
+}  // namespace sp
