@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "common/IdleHint.h"
 #include "core/Animator.h"
 #include "core/Components.h"
 #include "core/Engine.h"
@@ -30,6 +31,10 @@ struct SpaStep {
 constexpr SpaStep kSpaPlan[] = {{"RightLeg", 0}, {"LeftHand", -1}, {"LeftHand", 1}, {"RightHand", 2}, {"LeftLeg", 3}};
 constexpr int kPanelInFrames = 30;  // the panel has slid in
 constexpr int kFirstLook = 180, kLook = 20;
+constexpr int kHintPauseFrames = 300;     // 5 s at least: the hint comes after 4 s untouched
+constexpr int kHintPauseMost = 900;       // a hint that does not come is not waited for longer
+constexpr float kHintPictureAt = 0.75f;   // seconds into a showing: the gesture is well under way
+constexpr float kHintPictureWithin = 0.1f;  // a frame's step into that moment, at most
 
 bool talkSays(Engine& e, const std::string& first) {
     for (Object* bubble : e.world().findAllWithTag("Talk")) {
@@ -53,6 +58,7 @@ Vec2 Autoplay::toScreen(Engine& e, Vec2 w) const {
 }
 
 void Autoplay::noteMilestone(const std::string& what, int afterFrames) {
+    if (hintPauses_) return;  // the pictures are of the hints only
     pendingMilestone_ = scene_ + "-" + what;
     milestoneIn_ = afterFrames;
 }
@@ -208,7 +214,60 @@ TouchState Autoplay::spaStep(Engine& e, Object& paw, int bottle) {
     return touch_;
 }
 
+// The plan's touches, with the hint pauses put in front of its presses: the plan is not asked
+// during a pause, so it goes on from its press afterwards as if no time had passed.
 TouchState Autoplay::next(Engine& e) {
+    if (pausing(e)) {
+        TouchState lifted = resume_;
+        lifted.held = false;
+        return lifted;
+    }
+    TouchState t = resume_.held ? std::exchange(resume_, TouchState{}) : play(e);
+    if (hintPauses_ && t.held && !held_ && startHintPause(e, t)) t.held = false;
+    held_ = t.held;
+    return t;
+}
+
+namespace {
+
+IdleHint* idleHint(Engine& e) {
+    Object* holder = findByNameOrPath(e.world(), "IdleHint");
+    return holder ? holder->get<IdleHint>() : nullptr;
+}
+
+}  // namespace
+
+bool Autoplay::startHintPause(Engine& e, const TouchState& press) {
+    IdleHint* hint = idleHint(e);
+    const HintStep* step = hint ? hint->upcoming() : nullptr;
+    if (!step || !pausedFor_.insert(scene_ + "/" + step->object().name()).second) return false;
+    resume_ = press;
+    pausedFrames_ = 0;
+    pictured_ = false;
+    pauseStep_ = step->object().name();
+    return true;
+}
+
+// The picture is due as a showing of the hint passes kHintPictureAt (the hint may have been showing
+// for a while before the pause, when the player was waiting for an animation); the pause ends
+// once it is taken and kHintPauseFrames have passed.
+bool Autoplay::pausing(Engine& e) {
+    if (pausedFrames_ < 0) return false;
+    ++pausedFrames_;
+    IdleHint* hint = idleHint(e);
+    const HintStep* shown = hint ? hint->shown() : nullptr;
+    if (!pictured_ && shown && shown->object().name() == pauseStep_ && hint->showingFor() >= kHintPictureAt &&
+        hint->showingFor() < kHintPictureAt + kHintPictureWithin) {
+        pendingMilestone_ = scene_ + "-hint-" + pauseStep_;
+        milestoneIn_ = 0;
+        pictured_ = true;
+    }
+    bool waiting = pausedFrames_ < kHintPauseFrames || (!pictured_ && pausedFrames_ < kHintPauseMost);
+    if (!waiting) pausedFrames_ = -1;
+    return waiting;
+}
+
+TouchState Autoplay::play(Engine& e) {
     const std::string& scene = e.scenes().currentName();
     if (scene != scene_) {
         scene_ = scene;

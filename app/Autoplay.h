@@ -11,6 +11,7 @@
 // lets go and says so in the log once.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "core/Input.h"
@@ -30,8 +31,15 @@ public:
     std::string milestone();
     // milestone() after the coming frame will name a moment.
     bool milestoneDue() const { return milestoneIn_ == 0; }
+    // With pauses on, before its first press at each step the scene's idle hint offers, the
+    // player waits 5 s with the finger lifted, so the hint shows; the milestones are then only
+    // those moments, named after the step ("Sudhollow-hint-DragSoap").
+    void setHintPauses(bool on) { hintPauses_ = on; }
 
 private:
+    TouchState play(Engine& engine);
+    bool startHintPause(Engine& engine, const TouchState& press);
+    bool pausing(Engine& engine);
     TouchState home(Engine& engine);
     TouchState bath(Engine& engine);
     TouchState spa(Engine& engine);
@@ -68,6 +76,13 @@ private:
     std::string pendingMilestone_;
     int milestoneIn_ = -1;  // frames until pendingMilestone_ is due
     void noteMilestone(const std::string& what, int afterFrames);
+    bool hintPauses_ = false;
+    std::set<std::string> pausedFor_;  // "scene/step" the player has already waited at
+    int pausedFrames_ = -1;            // frames waited in the current pause; -1: none
+    bool pictured_ = false;            // the current pause's picture is taken
+    std::string pauseStep_;            // the step waited for
+    TouchState resume_;                // the press made when the pause ends
+    bool held_ = false;                // the touch last returned was held
 };
 
 }  // namespace sp

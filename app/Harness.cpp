@@ -193,6 +193,7 @@ int runGame(const Options& o) {
     auto last = std::chrono::steady_clock::now();
     TouchState touch;
     Autoplay player;
+    player.setHintPauses(o.hintPauses);
     std::unique_ptr<Monkey> monkey;
     if (o.monkey) {
         // Every scene of the build list gets an equal share of the run (a minute each without --frames).

@@ -57,6 +57,8 @@ const char* usageText() {
            "  --monkey SEED         soak: random taps, drags and holds through every scene, with\n"
            "                        a report each minute of game time; exit 1 on an unexpected error\n"
            "  --gallery DIR         with --autoplay: save a screenshot at each stage into DIR\n"
+           "  --hint-pauses         with --autoplay: before the first press of each action the idle\n"
+           "                        hint shows, wait 5 s untouched; the gallery is then of the hints\n"
            "  --no-open-links       record links instead of opening them\n"
            "  --ad-strip            show a placeholder strip where the banner advert would stand\n"
            "  --editor              run as in the development editor: the share button only saves\n"
@@ -83,6 +85,8 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
             o.headless = true;
         } else if (arg == "--autoplay") {
             o.autoplay = true;
+        } else if (arg == "--hint-pauses") {
+            o.hintPauses = true;
         } else if (arg == "--no-open-links") {
             o.noOpenLinks = true;
         } else if (arg == "--ad-strip") {
@@ -142,6 +146,7 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
         }
     }
     if (o.profile && o.traceFile.empty()) return fail("--profile: needs --trace FILE to write to");
+    if (o.hintPauses && !o.autoplay) return fail("--hint-pauses: needs --autoplay");
     return ParseResult::Run;
 }
 

@@ -108,6 +108,11 @@ std::vector<IdleHint::Key> IdleHint::keys(const HintStep& step) {
     return {{0, p, 0, 0}, {kPulses * kRingPeriod, p, 0, 0}};
 }
 
+float IdleHint::showingFor() const {
+    const HintStep* step = shown();
+    return step ? std::fmod(cycle_, keys(*step).back().t + kRest) : -1;
+}
+
 void IdleHint::pose(const HintStep& step, float t) {
     const std::vector<Key> k = keys(step);
     const float length = k.back().t;

@@ -30,6 +30,10 @@ public:
 
     // The step on show, or null while the hint is hidden.
     const HintStep* shown() const { return shown_.tryGet(); }
+    // Seconds into the current showing of that step (each repeat starts from 0), or -1.
+    float showingFor() const;
+    // The step the hint would show now if the wait were over, or null.
+    const HintStep* upcoming() const { return firstApplying(); }
 
 private:
     struct Key {
