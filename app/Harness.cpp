@@ -141,6 +141,7 @@ int runGame(const Options& o) {
     Engine* engineForErrors = nullptr;
     RenderSetup setup;
     setup.contentRoot = eo.contentDir;
+    setup.drawCaches = o.drawCaches;
     setup.onError = [&engineForErrors](const std::string& e) {
         if (engineForErrors) {
             engineForErrors->log().error(e);

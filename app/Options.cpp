@@ -64,6 +64,7 @@ const char* usageText() {
            "  --editor              run as in the development editor: the share button only saves\n"
            "  --no-vsync            run the window uncapped: no vsync, no 60 Hz pacing (benchmarks)\n"
            "  --draw-every-frame    headless: draw the screen every frame, not only for pictures of it\n"
+           "  --no-draw-caches      draw every picture every frame (no cached layers, nothing left out)\n"
            "  --help                this text\n";
 }
 
@@ -99,6 +100,8 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
             o.vsync = false;
         } else if (arg == "--draw-every-frame") {
             o.drawEveryFrame = true;
+        } else if (arg == "--no-draw-caches") {
+            o.drawCaches = false;
         } else if (arg == "--size") {
             if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size: expected WxH like 1080x1920, got '" + v + "'");
             o.sizeGiven = true;

@@ -33,6 +33,7 @@ struct Options {
     bool editor = false;  // count as running in the development editor: snapshots, no sharing
     bool vsync = true;
     bool drawEveryFrame = false;  // headless: draw the screen each frame, not only for pictures
+    bool drawCaches = true;       // leave out hidden pictures, cache unchanging ones (same pixels)
 };
 
 enum class ParseResult { Run, Help, Error };

@@ -23,13 +23,26 @@ Vertex packVertex(float x, float y, float u, float v, Rgba c) {
 }
 
 void DrawListBuilder::build(const std::vector<DrawItem>& items, float pixelsPerUnit, GlyphAtlasSource* glyphs) {
+    sort(items);
+    build(items, 0, sorted_.size(), pixelsPerUnit, glyphs);
+}
+
+void DrawListBuilder::sort(const std::vector<DrawItem>& items) {
     order_.clear();
-    vertices_.clear();
-    batches_.clear();
     for (size_t i = 0; i < items.size(); ++i) order_.push_back(orderKey(items[i].sortingOrder, i));
     std::sort(order_.begin(), order_.end());  // in place, and the index makes equal orders stable
-    for (uint64_t key : order_) {
-        const DrawItem& item = items[key & 0xFFFFFFFFu];
+    sorted_.clear();
+    for (uint64_t key : order_) sorted_.push_back(static_cast<uint32_t>(key & 0xFFFFFFFFu));
+}
+
+void DrawListBuilder::build(const std::vector<DrawItem>& items, size_t first, size_t last, float pixelsPerUnit,
+                            GlyphAtlasSource* glyphs, const std::vector<uint8_t>* skip) {
+    vertices_.clear();
+    batches_.clear();
+    last = std::min(last, sorted_.size());
+    for (size_t i = first; i < last; ++i) {
+        if (skip && i < skip->size() && (*skip)[i]) continue;
+        const DrawItem& item = items[sorted_[i]];
         if (item.kind == DrawItem::Kind::Sprite) {
             addSprite(item);
         } else if (glyphs) {

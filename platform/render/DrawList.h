@@ -7,6 +7,9 @@
 //
 //   DrawListBuilder list;                       // keep one per renderer
 //   list.build(items, pixelsPerUnit, &atlases);
+//   // or in parts: sort once, then build ranges of the drawing order, leaving some items out
+//   list.sort(items);
+//   list.build(items, first, list.sorted().size(), pixelsPerUnit, &atlases, &skipped);
 //   upload(list.vertices());
 //   for (const Batch& b : list.batches()) draw(b.texture, b.material, b.firstQuad, b.quadCount);
 //
@@ -52,6 +55,13 @@ public:
 
     // pixelsPerUnit: target pixels per world unit, so text is baked at the size it appears.
     void build(const std::vector<DrawItem>& items, float pixelsPerUnit, GlyphAtlasSource* glyphs);
+    // Sorts the items; sorted() then lists their indices in drawing order.
+    void sort(const std::vector<DrawItem>& items);
+    const std::vector<uint32_t>& sorted() const { return sorted_; }
+    // Vertices and batches for the sorted items at positions [first, last), without those whose
+    // flag in `skip` (by sorted position, if given) is set. Call sort() with the same items first.
+    void build(const std::vector<DrawItem>& items, size_t first, size_t last, float pixelsPerUnit,
+               GlyphAtlasSource* glyphs, const std::vector<uint8_t>* skip = nullptr);
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<Batch>& batches() const { return batches_; }
 
@@ -63,6 +73,7 @@ private:
     void extendBatch(Batch::Kind kind, TextureId texture, MaterialId material, uint32_t quads, bool opaque);
 
     std::vector<uint64_t> order_;  // (sortingOrder, index) packed: sorting it is stable
+    std::vector<uint32_t> sorted_;
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
     std::vector<GlyphQuad> glyphQuads_;

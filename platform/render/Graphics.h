@@ -25,7 +25,10 @@
 //
 // Cost: one draw call per run of consecutive sprites sharing texture and material (after
 // sorting), per material pass. A plain sprite whose picture is fully opaque and whose tint alpha
-// is 1 is drawn without blending. Steady frames allocate nothing.
+// is 1 is drawn without blending. With RenderSetup::drawCaches (the default) what an opaque part
+// of a plain sprite hides is not drawn (Occlusion.h), and a camera that clears its target draws
+// its unchanging leading run of items as one copy of a cached layer (StaticLayer.h); the pixels
+// are the same. Steady frames allocate nothing.
 //
 // Errors never stop the game. Each problem logs one line through RenderSetup::onError and
 // gives something visible: a missing or broken PNG gives a magenta/black checker texture, a
@@ -53,6 +56,9 @@ struct RenderSetup {
     std::string fontPath;                 // empty: Quicksand Bold, else DejaVu Sans Bold
     // One line per problem (file and cause). Empty: written to stderr as "[error] ...".
     std::function<void(const std::string&)> onError;
+    // Draw less for the same pixels: leave out pictures hidden under opaque ones, and keep each
+    // camera's unchanging leading run of pictures in a cached layer (off: draw every item).
+    bool drawCaches = true;
 };
 
 enum class ClearFlags { ColorAndDepth, DepthOnly, Nothing };  // no depth buffer: DepthOnly = Nothing
@@ -128,6 +134,9 @@ struct DrawItem {
 struct FrameStats {
     int drawCalls = 0;
     int quads = 0;
+    int coveredItems = 0;  // left out: hidden under an opaque picture
+    int layerItems = 0;    // drawn as part of a cached layer's copy
+    int layersDrawn = 0;   // cached layers drawn again
 };
 
 class Graphics {

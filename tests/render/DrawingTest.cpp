@@ -45,20 +45,21 @@ TEST_F(DrawingTest, SpriteRectAndTransformPlaceTheQuadInTheWorld) {
 TEST_F(DrawingTest, ConsecutiveSpritesOfOneTextureAndMaterialShareADrawCall) {
     TextureId a = solidTexture({1, 0, 0, 1}), b = solidTexture({0, 0, 1, 1});
     MaterialId masked = g().loadMaterial("masked");
+    const Rgba half{1, 1, 1, 0.5f};  // see-through, so that no sprite hides the ones under it
     struct Case {
         const char* name;
         std::vector<DrawItem> items;
         int drawCalls, quads;
     };
     std::vector<Case> cases;
-    cases.push_back({"one texture", std::vector<DrawItem>(12, fullScreenSprite(a)), 1, 12});
+    cases.push_back({"one texture", std::vector<DrawItem>(12, fullScreenSprite(a, half)), 1, 12});
     std::vector<DrawItem> alternating;
-    for (int i = 0; i < 6; ++i) alternating.push_back(fullScreenSprite(i % 2 ? a : b));
+    for (int i = 0; i < 6; ++i) alternating.push_back(fullScreenSprite(i % 2 ? a : b, half));
     cases.push_back({"alternating textures", alternating, 6, 6});
     std::vector<DrawItem> sortedTogether;  // sorting brings same-texture sprites together
-    for (int i = 0; i < 6; ++i) sortedTogether.push_back(fullScreenSprite(i % 2 ? a : b, {}, i % 2));
+    for (int i = 0; i < 6; ++i) sortedTogether.push_back(fullScreenSprite(i % 2 ? a : b, half, i % 2));
     cases.push_back({"sorted together", sortedTogether, 2, 6});
-    cases.push_back({"material splits", {fullScreenSprite(a), fullScreenSprite(a, {}, 0, masked)}, 2, 2});
+    cases.push_back({"material splits", {fullScreenSprite(a, half), fullScreenSprite(a, half, 0, masked)}, 2, 2});
     for (const Case& c : cases) {
         drawFrame(c.items);
         EXPECT_EQ(g().stats().drawCalls, c.drawCalls) << c.name;

@@ -109,6 +109,7 @@ void GlesGraphics::beginFrame() {
 }
 
 void GlesGraphics::endFrame() {
+    releaseUnusedLayers();
     inQuads_ = false;
     bound_.valid = false;
     glFlush();  // let the GPU start on the frame while the game prepares the next one
@@ -126,7 +127,7 @@ void GlesGraphics::bindTarget(const CameraView& camera) {
     }
     PixelRect viewport = subRect(base, camera.viewport);
     if (viewport.width <= 0 || viewport.height <= 0) return;
-    bound_ = {framebuffer, viewport, true};
+    bound_ = {framebuffer, viewport, true, camera.target};
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glEnable(GL_SCISSOR_TEST);
@@ -144,10 +145,27 @@ void GlesGraphics::renderCamera(const CameraView& camera, const std::vector<Draw
         bound_.valid = false;
         return;
     }
-    if (camera.clear == ClearFlags::ColorAndDepth) clearBound(camera.clearColor);
-    if (items.empty()) return;
     float pixelsPerUnit = static_cast<float>(bound_.viewport.height) / (2 * camera.halfHeight);
-    drawList_.build(items, pixelsPerUnit, this);
+    bool clears = camera.clear == ClearFlags::ColorAndDepth;
+    drawList_.sort(items);
+    covered_.clear();
+    bool clearCovered = false;
+    if (setup_.drawCaches && !items.empty()) {
+        float aspect = static_cast<float>(bound_.viewport.width) / static_cast<float>(bound_.viewport.height);
+        Vec2 low = camera.viewportToWorld({0, 0}, aspect), high = camera.viewportToWorld({1, 1}, aspect);
+        clearCovered = findCovered(items, drawList_.sorted(), *this, {low.x, low.y, high.x - low.x, high.y - low.y},
+                                   pixelsPerUnit, covered_);
+        for (uint8_t c : covered_) stats_.coveredItems += c;
+    }
+    size_t first = setup_.drawCaches && clears ? drawFromLayer(camera, items, pixelsPerUnit, clearCovered) : 0;
+    if (first == 0 && clears && !clearCovered) clearBound(camera.clearColor);
+    drawItems(items, first, pixelsPerUnit);
+    if (clears || !drawList_.vertices().empty()) touch(camera.target);
+}
+
+// The sorted items from position `first` on, without those covered (drawList_ is sorted).
+void GlesGraphics::drawItems(const std::vector<DrawItem>& items, size_t first, float pixelsPerUnit) {
+    drawList_.build(items, first, items.size(), pixelsPerUnit, this, covered_.empty() ? nullptr : &covered_);
     if (drawList_.vertices().empty()) return;
     uploadVertices(drawList_.vertices());
     for (const Batch& batch : drawList_.batches()) drawBatch(batch);
@@ -306,10 +324,13 @@ void GlesGraphics::endQuads() {
     uploadVertices(immediate_);
     usePass(material->passes[static_cast<size_t>(immediatePass_)], material, 0);
     drawQuads(0, quads);
+    touch(bound_.target);
 }
 
 void GlesGraphics::clearColor(Rgba c) {
-    if (bound_.valid) clearBound(c);
+    if (!bound_.valid) return;
+    clearBound(c);
+    touch(bound_.target);
 }
 
 // --- Capture --------------------------------------------------------------------------------

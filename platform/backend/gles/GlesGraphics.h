@@ -23,6 +23,8 @@
 #include "render/Font.h"
 #include "render/Graphics.h"
 #include "render/MaterialFile.h"
+#include "render/Occlusion.h"
+#include "render/StaticLayer.h"
 
 namespace sp {
 
@@ -37,7 +39,7 @@ struct ScreenSurface {
     PixelRect game;
 };
 
-class GlesGraphics final : public Graphics, private GlyphAtlasSource {
+class GlesGraphics final : public Graphics, private GlyphAtlasSource, private OpaqueAreaSource {
 public:
     static std::unique_ptr<GlesGraphics> create(const RenderSetup& setup, std::string* error);
     ~GlesGraphics() override;
@@ -84,6 +86,8 @@ private:
         int width = 0, height = 0;
         bool alive = false;
         bool opaque = false;  // every alpha is 1: drawn without blending where the tint allows
+        RectF opaqueArea;     // texture coordinates that hide what is under them (see Occlusion.h)
+        uint64_t version = 0;  // changes whenever the pixels may have changed
     };
     struct Sampler {
         std::string name;
@@ -105,6 +109,7 @@ private:
         std::vector<std::pair<std::string, TextureId>> textures;
         Rgba color;
         bool alive = false;
+        uint64_t version = 0;  // changes with its textures or colour
     };
     struct AtlasEntry {
         GlyphAtlas atlas;
@@ -116,6 +121,13 @@ private:
         GLuint framebuffer = 0;
         PixelRect viewport;
         bool valid = false;
+        TextureId target = 0;  // 0: the screen
+    };
+    // A camera's cached layer (StaticLayer.h): the target it lives in, as large as the viewport.
+    struct Layer {
+        StaticLayer run;
+        TextureId target = 0;
+        bool used = false;  // drawn from in the current frame
     };
 
     explicit GlesGraphics(const RenderSetup& setup);
@@ -136,9 +148,23 @@ private:
     const GlyphAtlas* atlasFor(int pixelSize, bool latin1, TextureId& texture) override;
     bool openFont();
     void releaseReplacedAtlases();
+    RectF opaqueArea(TextureId texture) const override;
+    RectF opaqueAreaFromFile(const std::string& pngPath, int width, int height) const;
+    void touch(TextureId id);
+    void touchMaterial(MaterialId id);
+    uint64_t stampOf(const DrawItem& item) const;
+
+    // Cached layers (GlesLayers.cpp)
+    size_t drawFromLayer(const CameraView& camera, const std::vector<DrawItem>& items, float pixelsPerUnit,
+                         bool clearCovered);
+    bool drawLayer(Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items, size_t count,
+                   float pixelsPerUnit, bool clearCovered);
+    void copyLayer(const Layer& layer);
+    void releaseUnusedLayers();
 
     // Drawing (GlesGraphics.cpp)
     void bindTarget(const CameraView& camera);
+    void drawItems(const std::vector<DrawItem>& items, size_t first, float pixelsPerUnit);
     void drawBatch(const Batch& batch);
     void usePass(const Pass& pass, const MaterialSlot* material, TextureId mainTexture);
     void bindTextureUnit(int unit, TextureId id);
@@ -164,6 +190,13 @@ private:
     std::unique_ptr<Font> font_;
     bool fontFailed_ = false;
     std::vector<AtlasEntry> atlases_;
+    uint64_t atlasVersion_ = 0;
+
+    uint64_t changes_ = 0;  // the last version handed out to a texture or material
+    std::vector<Layer> layers_;
+    size_t layersUsed_ = 0;  // layers taken by this frame's cameras so far
+    std::vector<uint64_t> stamps_;
+    std::vector<uint8_t> covered_;
 
     GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
     size_t vertexBufferBytes_ = 0;

@@ -1,4 +1,5 @@
 // GlesGraphics: textures, render targets, shaders, materials and glyph atlases.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -92,7 +93,8 @@ GLuint compileShader(GLenum kind, const std::string& source, std::string& log) {
 // --- Textures -------------------------------------------------------------------------------
 
 TextureId GlesGraphics::addTexture(GLuint texture, int width, int height, GLuint framebuffer, bool opaque) {
-    textures_.push_back({texture, framebuffer, width, height, true, opaque});
+    RectF area = opaque ? RectF{0, 0, 1, 1} : RectF{};
+    textures_.push_back({texture, framebuffer, width, height, true, opaque, area, ++changes_});
     boundUnits_.assign(boundUnits_.size(), 0);  // a fresh glBindTexture happened behind the cache
     return static_cast<TextureId>(textures_.size());
 }
@@ -132,8 +134,10 @@ TextureId GlesGraphics::loadTexture(const std::string& pngPath) {
     TextureId id;
     if (readPng(path, image, &error)) {
         std::vector<uint8_t> pixels = toGlPixels(image.rgba.data(), image.width, image.height, true);
+        bool opaque = allOpaque(pixels);
         id = addTexture(makeGlTexture(image.width, image.height, GL_RGBA, pixels.data()), image.width, image.height, 0,
-                        allOpaque(pixels));
+                        opaque);
+        if (!opaque) textures_[id - 1].opaqueArea = opaqueAreaFromFile(path, image.width, image.height);
     } else {
         reportError("texture " + error + "; showing a placeholder");
         id = placeholderTexture();
@@ -158,7 +162,10 @@ void GlesGraphics::updateTexture(TextureId id, const uint8_t* rgba) {
     glBindTexture(GL_TEXTURE_2D, slot->texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, slot->width, slot->height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    textures_[id - 1].opaque = allOpaque(pixels);
+    TextureSlot& changed = textures_[id - 1];
+    changed.opaque = allOpaque(pixels);
+    changed.opaqueArea = changed.opaque ? RectF{0, 0, 1, 1} : RectF{};
+    touch(id);
     boundUnits_.assign(boundUnits_.size(), 0);
 }
 
@@ -206,6 +213,28 @@ Vec2 GlesGraphics::textureSize(TextureId id) const {
     if (id == 0) return {static_cast<float>(screen_.game.width), static_cast<float>(screen_.game.height)};
     const TextureSlot* slot = textureSlot(id);
     return slot ? Vec2{static_cast<float>(slot->width), static_cast<float>(slot->height)} : Vec2{0, 0};
+}
+
+void GlesGraphics::touch(TextureId id) {
+    if (id != 0 && id <= textures_.size()) textures_[id - 1].version = ++changes_;
+}
+
+RectF GlesGraphics::opaqueArea(TextureId texture) const {
+    const TextureSlot* slot = textureSlot(texture ? texture : white_);
+    return slot ? slot->opaqueArea : RectF{};
+}
+
+// The content build writes beside each picture NAME.png a file NAME.opaque with its opaque
+// rectangle in pixels, "x y width height" from the top-left (see OpaqueArea.h); none: no area.
+RectF GlesGraphics::opaqueAreaFromFile(const std::string& pngPath, int width, int height) const {
+    std::string path = pngPath.size() > 4 ? pngPath.substr(0, pngPath.size() - 4) + ".opaque" : pngPath;
+    std::ifstream in(path);
+    int x = 0, y = 0, w = 0, h = 0;
+    if (!(in >> x >> y >> w >> h) || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height)
+        return {};
+    float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    return {static_cast<float>(x) / fw, static_cast<float>(height - y - h) / fh, static_cast<float>(w) / fw,
+            static_cast<float>(h) / fh};
 }
 
 // --- Shaders --------------------------------------------------------------------------------
@@ -335,6 +364,7 @@ MaterialId GlesGraphics::loadMaterial(const std::string& name) {
                     "; drawing with the plain sprite shader");
         slot.passes.push_back({programFor("sprite"), BlendMode::Premultiplied});
     }
+    slot.version = ++changes_;
     materials_.push_back(std::move(slot));
     auto id = static_cast<MaterialId>(materials_.size() - 1);
     materialsByName_[name] = id;
@@ -345,6 +375,7 @@ MaterialId GlesGraphics::cloneMaterial(MaterialId id) {
     const MaterialSlot* slot = materialSlot(id);
     if (!slot) return 0;
     MaterialSlot copy = *slot;
+    copy.version = ++changes_;
     materials_.push_back(std::move(copy));
     return static_cast<MaterialId>(materials_.size() - 1);
 }
@@ -352,6 +383,7 @@ MaterialId GlesGraphics::cloneMaterial(MaterialId id) {
 void GlesGraphics::releaseMaterial(MaterialId id) {
     if (id == 0 || !materialSlot(id)) return;
     materials_[id] = MaterialSlot{};
+    touchMaterial(id);
     for (auto it = materialsByName_.begin(); it != materialsByName_.end();) {
         it = it->second == id ? materialsByName_.erase(it) : std::next(it);
     }
@@ -360,6 +392,7 @@ void GlesGraphics::releaseMaterial(MaterialId id) {
 void GlesGraphics::setTexture(MaterialId id, const std::string& property, TextureId texture) {
     MaterialSlot* slot = id == 0 ? nullptr : materialSlot(id);  // the shared plain material stays as it is
     if (!slot) return;
+    slot->version = ++changes_;
     for (auto& [name, value] : slot->textures) {
         if (name == property) {
             value = texture;
@@ -367,6 +400,28 @@ void GlesGraphics::setTexture(MaterialId id, const std::string& property, Textur
         }
     }
     slot->textures.emplace_back(property, texture);
+}
+
+void GlesGraphics::touchMaterial(MaterialId id) {
+    if (id < materials_.size()) materials_[id].version = ++changes_;
+}
+
+// Changes whenever something the item reads besides its own fields may have changed: its
+// texture's pixels, its material, the textures the material reads, or the glyph atlases.
+uint64_t GlesGraphics::stampOf(const DrawItem& item) const {
+    if (item.kind == DrawItem::Kind::Text) return atlasVersion_;
+    const TextureSlot* texture = textureSlot(item.texture ? item.texture : white_);
+    uint64_t stamp = texture ? texture->version : 0;
+    if (const MaterialSlot* material = materialSlot(item.material)) {
+        stamp = std::max(stamp, material->version);
+        for (const auto& entry : material->textures) {
+            const TextureSlot* read = textureSlot(entry.second);
+            stamp = std::max(stamp, read ? read->version : 0);
+        }
+    } else {
+        stamp = ~stamp;  // a released material: not the same as while it lived
+    }
+    return stamp;
 }
 
 TextureId GlesGraphics::textureOf(MaterialId id, const std::string& property) const {
@@ -378,7 +433,10 @@ TextureId GlesGraphics::textureOf(MaterialId id, const std::string& property) co
 }
 
 void GlesGraphics::setColor(MaterialId id, Rgba color) {
-    if (MaterialSlot* slot = id == 0 ? nullptr : materialSlot(id)) slot->color = color;
+    if (MaterialSlot* slot = id == 0 ? nullptr : materialSlot(id)) {
+        slot->color = color;
+        slot->version = ++changes_;
+    }
 }
 
 int GlesGraphics::passCount(MaterialId id) const {
@@ -441,6 +499,7 @@ const GlyphAtlas* GlesGraphics::atlasFor(int pixelSize, bool latin1, TextureId& 
     if (entry != atlases_.end()) entry->atlas.pixelSize = 0;
     GLuint id = makeGlTexture(baked.atlas.width, baked.atlas.height, GL_ALPHA, baked.atlas.alpha.data());
     baked.texture = addTexture(id, baked.atlas.width, baked.atlas.height);
+    ++atlasVersion_;
     baked.lastUsed = frame_;
     baked.atlas.alpha = {};  // on the GPU now
     atlases_.push_back(std::move(baked));

@@ -1,0 +1,35 @@
+// Finds the items of a sorted draw list that nobody would see: every pixel they touch is
+// painted over, later in the list, by a fully opaque part of a plain picture. Such pictures know
+// their opaque area (a rectangle of the texture, found when the content is built, see
+// OpaqueArea.h), and an item drawn after them cannot change what they paint, so leaving out what
+// they cover (the camera's clear included) gives the same pixels for less work.
+//
+//   std::vector<uint8_t> covered;
+//   bool clearCovered = findCovered(items, list.sorted(), opaqueAreas, viewRect, pixelsPerUnit, covered);
+//   list.build(items, 0, items.size(), pixelsPerUnit, glyphs, &covered);
+//
+// Only plain sprites (material 0) whose tint alpha is 1, neither rotated nor skewed, hide what is
+// under them; texts are never left out.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/Graphics.h"
+
+namespace sp {
+
+class OpaqueAreaSource {
+public:
+    virtual ~OpaqueAreaSource() = default;
+    // The texture's opaque area in texture coordinates (0..1, origin bottom-left), kept inside
+    // so that filtering at its edge reads only opaque texels; width 0 when there is none.
+    virtual RectF opaqueArea(TextureId texture) const = 0;
+};
+
+// covered[i] is set for the item at sorted position i that is hidden. `view` is the world
+// rectangle the camera shows. Returns true when the view itself is hidden (the clear is useless).
+bool findCovered(const std::vector<DrawItem>& items, const std::vector<uint32_t>& sorted,
+                 const OpaqueAreaSource& areas, RectF view, float pixelsPerUnit, std::vector<uint8_t>& covered);
+
+}  // namespace sp

@@ -1,0 +1,60 @@
+#include "render/OpaqueArea.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace sp {
+namespace {
+
+// Largest rectangle under a histogram (heights of opaque runs ending at this row), by a stack.
+void bestInRow(const std::vector<int>& heights, int row, PixelBox& best) {
+    std::vector<int> stack;
+    int n = static_cast<int>(heights.size());
+    for (int x = 0; x <= n; ++x) {
+        int h = x < n ? heights[static_cast<size_t>(x)] : 0;
+        while (!stack.empty() && heights[static_cast<size_t>(stack.back())] >= h) {
+            int height = heights[static_cast<size_t>(stack.back())];
+            stack.pop_back();
+            int left = stack.empty() ? 0 : stack.back() + 1;
+            if (static_cast<long>(height) * (x - left) > static_cast<long>(best.width) * best.height)
+                best = {left, row - height + 1, x - left, height};
+        }
+        stack.push_back(x);
+    }
+}
+
+}  // namespace
+
+PixelBox largestOpaqueBox(const PngImage& image) {
+    const int w = image.width, h = image.height;
+    if (w <= 0 || h <= 0 || image.rgba.size() < static_cast<size_t>(w) * h * 4) return {};
+    std::vector<int> heights(static_cast<size_t>(w), 0);
+    PixelBox best;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = image.rgba.data() + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x) heights[static_cast<size_t>(x)] = row[x * 4 + 3] == 255 ? heights[x] + 1 : 0;
+        bestInRow(heights, y, best);
+    }
+    if (best.width == 0) return {};
+    // Filtering near an inner edge mixes in the texel beyond it; at the picture's edge it clamps.
+    int x0 = best.x + (best.x > 0), y0 = best.y + (best.y > 0);
+    int x1 = best.x + best.width - (best.x + best.width < w), y1 = best.y + best.height - (best.y + best.height < h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool writeOpaqueBox(const std::string& path, const PixelBox& box, std::string* error) {
+    std::string temporary = path + ".tmp";
+    FILE* f = std::fopen(temporary.c_str(), "w");
+    bool ok = f && std::fprintf(f, "%d %d %d %d\n", box.x, box.y, box.width, box.height) > 0;
+    if (f) ok = std::fclose(f) == 0 && ok;
+    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        std::remove(temporary.c_str());
+        if (error) *error = path + ": cannot write";
+    }
+    return ok;
+}
+
+}  // namespace sp

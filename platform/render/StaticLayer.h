@@ -1,0 +1,62 @@
+// Decides, frame by frame, when a camera can draw the leading run of its sorted draw list from a
+// cached layer: a picture of the clear and those items, drawn once and then copied to the target
+// while none of them changes (shown, hidden, moved, tinted, another sprite or material, or a
+// texture they read drawn into). What follows the run is drawn over the copy as usual, so the
+// pixels are the same as drawing everything.
+//
+// A run is cached once it has stayed the same for two frames and holds at least kMinItems items;
+// it is drawn again when it grows (more leading items settled) or when any of it changed (then
+// the frame is drawn directly and the run starts over).
+//
+//   StaticLayer layer;                                  // one per camera drawn in a frame
+//   StaticLayer::Use use = layer.update(key, items, sorted, stamps);
+//   if (use.redraw) drawRunIntoLayer(use.items);
+//   if (use.items) { copyLayer(); drawFrom(use.items); } else drawAll();
+//
+// Stamps are the caller's change counters for what an item reads besides its own fields (its
+// texture's and material's contents), one per sorted position.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/Graphics.h"
+
+namespace sp {
+
+// What must be the same for a cached layer to be reused: the camera and its pixel size.
+struct LayerKey {
+    CameraView camera;
+    int width = 0, height = 0;
+};
+
+class StaticLayer {
+public:
+    static constexpr size_t kMinItems = 2;
+
+    struct Use {
+        size_t items = 0;     // leading sorted items the layer stands for; 0: draw everything
+        bool redraw = false;  // draw the layer first (its run is new or changed)
+    };
+
+    Use update(const LayerKey& key, const std::vector<DrawItem>& items, const std::vector<uint32_t>& sorted,
+               const std::vector<uint64_t>& stamps);
+    void invalidate() { cachedItems_ = 0; }
+
+private:
+    struct Entry {
+        DrawItem item;
+        uint64_t stamp = 0;
+    };
+    static size_t matching(const std::vector<Entry>& entries, const std::vector<DrawItem>& items,
+                           const std::vector<uint32_t>& sorted, const std::vector<uint64_t>& stamps);
+
+    LayerKey previousKey_;
+    std::vector<Entry> previous_;  // last frame's sorted list
+    size_t cachedItems_ = 0;       // how many of previous_'s leading items the layer holds
+};
+
+bool sameDrawing(const DrawItem& a, const DrawItem& b);  // the same pixels, wherever sorted
+bool operator==(const LayerKey& a, const LayerKey& b);
+
+}  // namespace sp

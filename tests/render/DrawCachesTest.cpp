@@ -1,0 +1,130 @@
+// What lets the renderer draw less for the same pixels: a picture's opaque area, the items it
+// hides, and when a camera's leading run of items may come from a cached layer.
+#include <gtest/gtest.h>
+
+#include "render/Occlusion.h"
+#include "render/OpaqueArea.h"
+#include "render/StaticLayer.h"
+
+namespace sp {
+namespace {
+
+PngImage picture(int w, int h, int x0, int y0, int x1, int y1) {  // opaque in [x0, x1) x [y0, y1)
+    PngImage image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0)};
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) image.rgba[static_cast<size_t>(y * w + x) * 4 + 3] = 255;
+    return image;
+}
+
+TEST(OpaqueArea, LargestOpaqueBoxKeepsOneTexelFromInnerEdges) {
+    struct Case {
+        const char* name;
+        PngImage image;
+        PixelBox box;
+    } cases[] = {
+        {"all opaque: the whole picture", picture(8, 6, 0, 0, 8, 6), {0, 0, 8, 6}},
+        {"an inner block, less a texel each side", picture(10, 10, 2, 3, 8, 9), {3, 4, 4, 4}},
+        {"touching the left and top edges", picture(10, 10, 0, 0, 5, 5), {0, 0, 4, 4}},
+        {"nothing opaque", picture(4, 4, 0, 0, 0, 0), {0, 0, 0, 0}},
+        {"too thin to keep anything", picture(10, 10, 4, 0, 6, 10), {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        PixelBox b = largestOpaqueBox(c.image);
+        EXPECT_EQ(b.x, c.box.x) << c.name;
+        EXPECT_EQ(b.y, c.box.y) << c.name;
+        EXPECT_EQ(b.width, c.box.width) << c.name;
+        EXPECT_EQ(b.height, c.box.height) << c.name;
+    }
+    // The largest of two blocks wins, not the first.
+    PngImage two = picture(20, 10, 0, 0, 3, 3);
+    for (int y = 2; y < 10; ++y)
+        for (int x = 8; x < 20; ++x) two.rgba[static_cast<size_t>(y * 20 + x) * 4 + 3] = 255;
+    PixelBox b = largestOpaqueBox(two);
+    EXPECT_EQ(b.x, 9);
+    EXPECT_EQ(b.width, 11);
+}
+
+// Texture 1 is opaque everywhere, texture 2 nowhere, texture 3 in its middle half.
+struct Areas : OpaqueAreaSource {
+    RectF opaqueArea(TextureId t) const override {
+        if (t == 1) return {0, 0, 1, 1};
+        if (t == 3) return {0.25f, 0.25f, 0.5f, 0.5f};
+        return {};
+    }
+};
+
+DrawItem at(TextureId texture, float x, float y, float size, int order) {
+    return DrawItem::sprite(texture, {-size / 2, -size / 2, size, size}, Affine2::trs({x, y, 0}, 0, {1, 1, 1}), {},
+                            order);
+}
+
+TEST(Occlusion, OnlyWhatAnOpaquePartDrawnLaterHidesIsLeftOut) {
+    const RectF view{-5, -5, 10, 10};
+    struct Case {
+        const char* name;
+        DrawItem top;
+        bool underCovered, clearCovered;
+    } cases[] = {
+        {"an opaque picture over the whole view", at(1, 0, 0, 10, 5), true, true},
+        {"its opaque middle over the small one", at(3, 0, 0, 8, 5), true, false},
+        {"its opaque middle too small", at(3, 0, 0, 3, 5), false, false},
+        {"a picture with no opaque part", at(2, 0, 0, 10, 5), false, false},
+        {"half transparent tint", [] { DrawItem d = at(1, 0, 0, 10, 5); d.color.a = 0.5f; return d; }(), false, false},
+        {"rotated", [] { DrawItem d = at(1, 0, 0, 10, 5); d.transform = Affine2::trs({}, 10, {1, 1, 1}); return d; }(),
+         false, false},
+        {"another material", [] { DrawItem d = at(1, 0, 0, 10, 5); d.material = 7; return d; }(), false, false},
+        {"drawn before it", at(1, 0, 0, 10, -5), false, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<DrawItem> items{at(2, 0, 0, 2, 0), c.top};
+        std::vector<uint32_t> sorted = items[1].sortingOrder < 0 ? std::vector<uint32_t>{1, 0} : std::vector<uint32_t>{0, 1};
+        std::vector<uint8_t> covered;
+        bool clear = findCovered(items, sorted, Areas{}, view, 50, covered);
+        size_t under = items[1].sortingOrder < 0 ? 1 : 0;
+        EXPECT_EQ(covered[under] != 0, c.underCovered) << c.name;
+        EXPECT_EQ(clear, c.clearCovered) << c.name;
+        EXPECT_EQ(covered[1 - under], 0) << c.name << ": the top one is drawn";
+    }
+    // Off the view entirely: nothing of it would be drawn.
+    std::vector<DrawItem> off{at(2, 20, 0, 2, 0)};
+    std::vector<uint8_t> covered;
+    findCovered(off, {0}, Areas{}, view, 50, covered);
+    EXPECT_EQ(covered[0], 1);
+}
+
+TEST(StaticLayer, CachesASettledRunAndDropsItWhenAnyOfItChanges) {
+    LayerKey key;
+    key.width = 100;
+    key.height = 200;
+    std::vector<DrawItem> items{at(1, 0, 0, 10, 0), at(2, 1, 1, 2, 1), at(2, 2, 2, 2, 2)};
+    std::vector<uint32_t> sorted{0, 1, 2};
+    std::vector<uint64_t> stamps{1, 2, 2};
+    StaticLayer layer;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        size_t items;
+        bool redraw;
+    } steps[] = {
+        {"first frame: nothing settled", [] {}, 0, false},
+        {"all settled: drawn once", [] {}, 3, true},
+        {"still the same: copied", [] {}, 3, false},
+        {"the last one moves: the run before it", [&] { items[2].transform.tx += 1; }, 2, true},
+        {"it keeps moving: the shorter layer stays", [&] { items[2].transform.tx += 1; }, 2, false},
+        {"it stops: the run grows again", [] {}, 3, true},
+        {"a texture it reads is drawn into", [&] { stamps[1] = 9; }, 0, false},
+        {"tinted", [&] { items[0].color.r = 0.5f; }, 0, false},
+        {"hidden (gone from the list)", [&] { items.pop_back(); sorted.pop_back(); stamps.pop_back(); }, 2, true},
+        {"the camera moved", [&] { key.camera.center.x = 1; }, 0, false},
+        {"the target resized", [&] { key.width = 50; }, 0, false},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        StaticLayer::Use use = layer.update(key, items, sorted, stamps);
+        EXPECT_EQ(use.items, s.items) << s.name;
+        EXPECT_EQ(use.redraw, s.redraw) << s.name;
+    }
+}
+
+}  // namespace
+}  // namespace sp
