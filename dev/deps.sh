@@ -9,7 +9,7 @@ PACKAGES=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev
-  librsvg2-bin fonts-quicksand
+  librsvg2-bin fonts-quicksand espeak-ng
   xvfb xauth
 )
 WEB_PACKAGES=(emscripten dpkg-dev chromium)  # node and npm: the machine's own

@@ -25,6 +25,7 @@
 #include "sound/SoundManager.h"
 #include "spa/KittyHandNFootManager.h"
 #include "spa/StyleManager.h"
+#include "spa/TalkVoice.h"
 
 namespace sp {
 
@@ -53,6 +54,7 @@ void addGameBehaviours(ClassRegistry& registry) {
     registry.add<IdleHint>();
     registry.add<HintStep>();
     registry.add<StepRewards>();
+    registry.add<TalkVoice>();
 }
 
 }  // namespace sp

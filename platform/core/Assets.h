@@ -48,6 +48,10 @@ public:
     virtual ~AssetSource() = default;
     virtual Sprite sprite(const std::string& name) = 0;
     virtual AudioClip clip(const std::string& name) = 0;
+    // A sound the content may lack on purpose (one made only where its tool was installed):
+    // its clip when sounds/NAME.wav exists, an empty clip, without a word, when it does not.
+    // By default every sound counts as there.
+    virtual AudioClip optionalClip(const std::string& name) { return clip(name); }
     virtual Material material(const std::string& name) = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "Log.h"
 
@@ -38,6 +39,12 @@ AudioClip DefaultAssets::clip(const std::string& name) {
     AudioClip c;
     c.name = name;
     return c;
+}
+
+AudioClip DefaultAssets::optionalClip(const std::string& name) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(contentDir_ + "/sounds/" + name + ".wav", ec)) return {};
+    return clip(name);
 }
 
 Material DefaultAssets::material(const std::string& name) {

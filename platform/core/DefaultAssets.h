@@ -17,6 +17,7 @@ public:
     DefaultAssets(std::string contentDir, Log& log) : contentDir_(std::move(contentDir)), log_(log) {}
     Sprite sprite(const std::string& name) override;
     AudioClip clip(const std::string& name) override;
+    AudioClip optionalClip(const std::string& name) override;
     Material material(const std::string& name) override;
 
     // Width and height of a PNG file from its header; false if it is not a readable PNG.

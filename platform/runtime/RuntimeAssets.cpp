@@ -20,6 +20,11 @@ AudioClip RuntimeAssets::clip(const std::string& name) {
     return c;
 }
 
+AudioClip RuntimeAssets::optionalClip(const std::string& name) {
+    if (fallback_.optionalClip(name).empty()) return {};
+    return clip(name);
+}
+
 Material RuntimeAssets::material(const std::string& name) {
     Material m = fallback_.material(name);
     if (graphics_) m.id = graphics_->loadMaterial(name);

@@ -18,6 +18,7 @@ public:
         : contentDir_(std::move(contentDir)), fallback_(contentDir_, log), graphics_(graphics), audio_(audio) {}
     Sprite sprite(const std::string& name) override;
     AudioClip clip(const std::string& name) override;
+    AudioClip optionalClip(const std::string& name) override;
     Material material(const std::string& name) override;
 
 private:

@@ -36,5 +36,15 @@ for c in "${cases[@]}"; do
   fi
   if [ "$failures" != 0 ]; then cat "$out/stderr" | head -5; fi
 done
+# The kitten's voice files are made only where espeak-ng is installed: without them the spa's
+# talk bubbles stay silent with one info line and no error.
+content="$out/content"
+rm -rf "$content" && cp -r "$(dirname "$bin")/content" "$content" && rm -f "$content"/sounds/voice_*.wav
+"$bin" --headless --size 108x192 --content "$content" --data-dir "$out/data" --scene Velvetnook --frames 420 \
+  >"$out/stdout" 2>"$out/stderr"
+rc=$?
+check "no voice files: the game goes on (exit code $rc)" test "$rc" = 0
+check "no voice files: no error line" test "$(cat "$out/stdout" "$out/stderr" | grep -c '^\[error\]')" = 0
+check "no voice files: one info line says so" test "$(cat "$out/stdout" "$out/stderr" | grep -c "voice was not built")" = 1
 echo "$passes passed, $failures failed"
 test "$failures" = 0

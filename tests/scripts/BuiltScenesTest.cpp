@@ -23,6 +23,11 @@ public:
         note("sounds/" + name + ".wav");
         return {name, 1, 1};
     }
+    // A sound made only where its tool is installed (the kitten's voice) is not missing.
+    AudioClip optionalClip(const std::string& name) override {
+        bool there = std::filesystem::exists(std::filesystem::path(SP_BUILT_CONTENT_DIR) / "sounds" / (name + ".wav"));
+        return there ? AudioClip{name, 1, 1} : AudioClip{};
+    }
     Material material(const std::string& name) override {
         note("materials/" + name + ".json");
         return {name, 1};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Dsp.h"
+#include "Wav.h"
 
 namespace synth {
 
@@ -53,5 +54,8 @@ Buffer renderMeow2();
 Buffer renderMeow3();
 Buffer renderLast();
 Buffer renderMusic();
+
+// A spoken line (any rate, mono or stereo) finished like the effects; empty if it is all silence.
+Buffer finishVoice(const sp::PcmSound& spoken);
 
 }  // namespace synth

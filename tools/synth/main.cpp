@@ -3,6 +3,8 @@
 //   sp_synth OUT_DIR            all sounds, OUT_DIR/NAME.wav
 //   sp_synth OUT_DIR pop meow1  only these
 //   sp_synth --list             the names, one per line
+//   sp_synth --voice IN.wav OUT.wav
+//                               finishes a spoken line (espeak-ng's file) as the game's voice
 //   sp_synth --preview OUT.wav NAME SECONDS
 //                               plays NAME through the game's mixer (looped if it loops) for
 //                               SECONDS and writes what the mixer put out, as stereo 16-bit
@@ -73,11 +75,32 @@ int preview(const std::string& outPath, const std::string& name, float seconds) 
     return 0;
 }
 
+// A spoken line made ready for the game: filtered, trimmed and at the effects' level.
+int voice(const std::string& inPath, const std::string& outPath) {
+    sp::PcmSound spoken;
+    std::string why;
+    if (!sp::readWavFile(inPath, spoken, why)) {
+        std::fprintf(stderr, "sp_synth: %s: %s\n", inPath.c_str(), why.c_str());
+        return 1;
+    }
+    synth::Buffer samples = synth::finishVoice(spoken);
+    if (samples.empty()) {
+        std::fprintf(stderr, "sp_synth: %s: nothing but silence\n", inPath.c_str());
+        return 1;
+    }
+    if (!sp::writeWav16File(outPath, sp::PcmSound{synth::kRate, 1, samples}, why)) {
+        std::fprintf(stderr, "sp_synth: %s: %s\n", outPath.c_str(), why.c_str());
+        return 1;
+    }
+    printStats(std::filesystem::path(outPath).stem().string(), samples, false);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: sp_synth OUT_DIR [NAME...] | --list | --preview OUT.wav NAME SECONDS\n");
+        std::fprintf(stderr, "usage: sp_synth OUT_DIR [NAME...] | --list | --voice IN.wav OUT.wav | --preview OUT.wav NAME SECONDS\n");
         return 1;
     }
     if (std::string(argv[1]) == "--preview") {
@@ -86,6 +109,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         return preview(argv[2], argv[3], std::strtof(argv[4], nullptr));
+    }
+    if (std::string(argv[1]) == "--voice") {
+        if (argc != 4) {
+            std::fprintf(stderr, "usage: sp_synth --voice IN.wav OUT.wav\n");
+            return 1;
+        }
+        return voice(argv[2], argv[3]);
     }
     if (std::string(argv[1]) == "--list") {
         for (const synth::Recipe& r : synth::allRecipes()) std::printf("%s\n", r.name);

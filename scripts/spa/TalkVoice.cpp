@@ -1,0 +1,62 @@
+#include "TalkVoice.h"
+
+#include <cctype>
+
+#include "core/Components.h"
+#include "core/Engine.h"
+#include "sound/SoundManager.h"
+
+namespace sp {
+namespace {
+
+bool saidSilent = false;  // the info line about missing voice files, once a run
+
+}  // namespace
+
+void TalkVoice::describe(Fields<TalkVoice>&) {}
+void TalkVoice::bindMessages(MessageTable<TalkVoice>&) {}
+
+std::string TalkVoice::clipName(const std::string& line1, const std::string& line2) {
+    std::string name = "voice";
+    bool gap = true;
+    for (char c : line1 + " " + line2) {
+        auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u)) {
+            if (gap) name += '_';
+            name += static_cast<char>(std::tolower(u));
+            gap = false;
+        } else {
+            gap = true;
+        }
+    }
+    return name;
+}
+
+std::string TalkVoice::line(size_t child) {
+    Object* o = child < object().childCount() ? object().child(child) : nullptr;
+    TextLabel* label = o ? o->get<TextLabel>() : nullptr;
+    return label ? label->text : std::string();
+}
+
+// The bubble's text is set in the call that made it, before it starts.
+void TalkVoice::start() { speak(); }
+
+void TalkVoice::update() {
+    if (clipName(line(0), line(1)) != spoken_) speak();
+}
+
+void TalkVoice::speak() {
+    std::string name = clipName(line(0), line(1));
+    spoken_ = name;
+    AudioClip clip = engine().assets().optionalClip(name);
+    if (clip.empty()) {
+        if (!saidSilent) log().info("The kitten's voice was not built (no espeak-ng): her talk bubbles stay silent");
+        saidSilent = true;
+        return;
+    }
+    AudioSource& voice = object().require<AudioSource>();
+    voice.clip = clip;
+    if (SoundManager::instance) SoundManager::instance->PlayIfOn(voice);
+}
+
+}  // namespace sp
