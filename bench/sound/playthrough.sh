@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders a play-through's sound and measures its levels: the built-in player plays the game in a
 # window under Xvfb (real time, so game time and the sound device's time agree) while SDL's disk
-# audio driver writes everything the mixer puts out; levels.py then reads the mix beside the trace.
+# audio driver writes everything the mixer puts out; levels.py then reads the mix beside the trace:
+# the meows over the music, and the rewards and the kitten's voice beside the tool sounds.
 #   bash bench/sound/playthrough.sh [BUILD_DIR] [FRAMES]          (defaults build, 5400 = 90 s)
 # PLAYER=none leaves the home screen alone instead (music and meows only, no tools).
 # Keeps the mix (32-bit float stereo, 44.1 kHz) and the trace in $OUT. Needs xvfb-run, python3.
@@ -19,4 +20,4 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$OUT/mix.raw" \
   --no-open-links --data-dir "$OUT/data" --trace "$OUT/trace.jsonl" >"$OUT/run.log" 2>&1
 grep -q 'SDL driver disk' "$OUT/run.log" || { echo "playthrough.sh: the disk audio driver did not open (see $OUT/run.log)" >&2; exit 1; }
 echo "# mix and trace in $OUT"
-python3 "$here/levels.py" "$OUT/mix.raw" "$OUT/trace.jsonl"
+python3 "$here/levels.py" "$OUT/mix.raw" "$OUT/trace.jsonl" "$build/content/sounds"

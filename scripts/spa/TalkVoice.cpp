@@ -10,6 +10,7 @@ namespace sp {
 namespace {
 
 bool saidSilent = false;  // the info line about missing voice files, once a run
+constexpr double kOneVoice = 1.0;  // seconds within which the same line is said once
 
 }  // namespace
 
@@ -45,9 +46,20 @@ void TalkVoice::update() {
     if (clipName(line(0), line(1)) != spoken_) speak();
 }
 
+// Another bubble that has just said the same line (a rewrite reaches every floating bubble).
+bool TalkVoice::saidByAnother(const std::string& clip) const {
+    for (Object* o : world().findAllWithTag("Talk")) {
+        auto* other = o == &object() ? nullptr : o->get<TalkVoice>();
+        if (other && other->spoken_ == clip && time().time - other->spokeAt_ < kOneVoice) return true;
+    }
+    return false;
+}
+
 void TalkVoice::speak() {
     std::string name = clipName(line(0), line(1));
     spoken_ = name;
+    if (saidByAnother(name)) return;
+    spokeAt_ = time().time;
     AudioClip clip = engine().assets().optionalClip(name);
     if (clip.empty()) {
         if (!saidSilent) log().info("The kitten's voice was not built (no espeak-ng): her talk bubbles stay silent");

@@ -3,7 +3,7 @@
 // names the voice clip, "voice_" and the words in lower case joined by "_" ("Cut My" / "Nails"
 // is voice_cut_my_nails), played on the bubble's own AudioSource through the sound manager, so
 // it is silent while sound is off and ends when the bubble is removed. A floating bubble whose
-// lines are rewritten says the new ones.
+// lines are rewritten says the new ones; bubbles rewritten together speak as one.
 //
 // The voice files are rendered at build time, and only where espeak-ng is installed; without
 // one the bubble stays silent, and the first such bubble of a run says so in one info line.
@@ -32,8 +32,10 @@ public:
 private:
     std::string line(size_t child);
     void speak();
+    bool saidByAnother(const std::string& clip) const;
 
-    std::string spoken_;  // the clip name of the lines said last
+    std::string spoken_;      // the clip name of the lines said last
+    double spokeAt_ = -1e30;  // game time it was said at
 };
 
 }  // namespace sp

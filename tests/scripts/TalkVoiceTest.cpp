@@ -1,6 +1,6 @@
 // The kitten's voice through the real spa scene: each talk bubble says its lines as it appears
-// (and again when its lines are rewritten), silent while sound is off; every line a visit shows
-// has its voice file in the content the build made.
+// (and again when its lines are rewritten, once for all the bubbles rewritten together), silent
+// while sound is off; every line a visit shows has its voice file in the content the build made.
 #include "SpaFixture.h"
 #include "spa/TalkVoice.h"
 
@@ -43,8 +43,12 @@ TEST_F(TalkVoiceTest, EachBubbleSaysItsLinesAsItAppearsAndNothingWhileSoundIsOff
     EXPECT_EQ(voices(), std::vector<std::string>{"voice_click_my_lights"});
     EXPECT_NEAR(audio_.timesOf("voice_click_my_lights").at(0) - start_, 2.7, 2.0 / 60) << "with its bubble";
 
-    tap("Paws/LeftHand");  // the floating bubble now reads "Cut My" / "Nails"
+    runTo(8.3);  // a second bubble
+    ASSERT_EQ(bubbles().size(), 2u);
+    EXPECT_EQ(voices().size(), 2u);
+    tap("Paws/LeftHand");  // both floating bubbles now read "Cut My" / "Nails" and say it as one
     EXPECT_EQ(voices().back(), "voice_cut_my_nails");
+    EXPECT_EQ(audio_.count("voice_cut_my_nails"), 1);
     size_t said = voices().size();
     sound().PlaySound = false;
     run(6);
