@@ -27,7 +27,7 @@ struct Options {
     bool monkey = false;       // --monkey SEED: the soak player
     uint64_t monkeySeed = 0;
     std::string galleryDir;  // with --autoplay: a screenshot at each milestone
-    bool hintPauses = false; // with --autoplay: wait for the idle hint before each new action
+    bool hintPauses = false;  // with --autoplay: wait for the idle hint before each new action
     bool noOpenLinks = false;
     bool adStrip = false;
     bool editor = false;  // count as running in the development editor: snapshots, no sharing

@@ -10,8 +10,8 @@ namespace {
 
 constexpr float kRest = 1.8f;          // seconds without the hand between two showings
 constexpr float kHandScale = 1.0f;     // the hand's scale when up
-constexpr float kPressedScale = 0.88f; // and when pressing
-constexpr float kGhostAlpha = 0.6f;
+constexpr float kPressedScale = 0.88f;  // and when pressing
+constexpr float kGhostAlpha = 0.6f;     // how faint the dragged copy is
 constexpr float kRingPeriod = 0.6f;    // seconds of one pulse of the ring
 constexpr int kPulses = 3;             // pulses in one showing of a Pulse step
 constexpr float kPullDepth = 0.8f;     // world units a Pull moves down

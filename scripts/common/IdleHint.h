@@ -22,7 +22,7 @@ public:
 
     Ref<Object> Hand;  // a picture whose pivot is the fingertip
     Ref<Object> Ring;  // a ring that pulses where the hand presses
-    Ref<Object> Ghost; // a faint copy of the dragged target's picture under the finger
+    Ref<Object> Ghost;  // a faint copy of the dragged target's picture under the finger
     float IdleSeconds = 4;
 
     void start() override;
