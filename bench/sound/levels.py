@@ -15,8 +15,8 @@ machine, by what the disk driver's pacing gains on the game (seconds over a visi
 are lined up first: the clips' own envelopes, placed at their trace times, are slid along the
 mix's envelope, 10 s of trace at a time. Then each start of a tool sound (soap, shower, towel,
 dryer, snip, spray), a chime, a fanfare or a voice line is measured where it plays with no other
-sound but the music: the RMS of up to 0.5 s of it, less the music's own power just before (or,
-failing that, just after) it. It prints each group's median and how far the chimes, the fanfare
+sound but the music: the gain it has there (the mix's power less the music's just before or
+after it, over the clip's own power in the same blocks) applied to the whole clip, as an RMS. It prints each group's median and how far the chimes, the fanfare
 and the voice lie from the tool sounds, in dB.
 """
 import os
@@ -184,18 +184,26 @@ def rewards_beside_tools(mix, trace_path, sounds_dir):
     levels = {}
     for i, (start, end, name) in enumerate(spans):
         group = group_of(name)
-        if not group:
+        samples, rate = clips[name]
+        if not group or not samples:
             continue
+        own_env = envelope(samples, rate)
+        whole = sum(own_env) / len(own_env)
         s, e = busy[i]
-        own = [k for k in range(int(s / BLOCK) + 2, int(e / BLOCK)) if quiet(k, i)][:50]
+        k0 = int(round(s / BLOCK))
+        # Blocks where only this sound and the music play, and the sound itself is not near silent.
+        own = [k for k in range(k0 + 2, int(e / BLOCK))
+               if quiet(k, i) and own_env[(k - k0) % len(own_env)] > 0.25 * whole][:80]
         if len(own) < 15:
             continue
         music = music_near(own[0], own[-1])
         if music is None:
             continue
-        power = sum(mix_env[k] for k in own) / len(own) - music
-        if power > 0:
-            levels.setdefault(group, []).append(10 * math.log10(power))
+        heard = sum(mix_env[k] for k in own) / len(own) - music
+        made = sum(own_env[(k - k0) % len(own_env)] for k in own) / len(own)
+        if heard > 0:
+            # The gain the sound had in the mix, applied to the whole clip's own power.
+            levels.setdefault(group, []).append(10 * math.log10(heard / made * whole))
     print("%-8s %6s %16s" % ("group", "count", "own_rms_dBFS"))
     medians = {}
     for group in ("tools", "chime", "fanfare", "voice"):
