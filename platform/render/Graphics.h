@@ -137,6 +137,7 @@ struct FrameStats {
     int coveredItems = 0;  // left out: hidden under an opaque picture
     int layerItems = 0;    // drawn as part of a cached layer's copy
     int layersDrawn = 0;   // cached layers drawn again
+    int layersPatched = 0;  // cached layers drawn again in part, where a texture they read changed
 };
 
 class Graphics {

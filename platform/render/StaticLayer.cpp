@@ -20,21 +20,35 @@ bool operator==(const LayerKey& a, const LayerKey& b) {
            c.target == d.target && c.clear == d.clear && c.clearColor == d.clearColor && c.viewport == d.viewport;
 }
 
-size_t StaticLayer::matching(const std::vector<Entry>& entries, const std::vector<DrawItem>& items,
-                             const std::vector<uint32_t>& sorted, const std::vector<uint64_t>& stamps) {
-    size_t n = std::min(entries.size(), sorted.size()), i = 0;
-    while (i < n && entries[i].stamp == stamps[i] && sameDrawing(entries[i].item, items[sorted[i]])) ++i;
+size_t StaticLayer::matching(const std::vector<DrawItem>& items, const std::vector<uint32_t>& sorted,
+                             const std::vector<uint64_t>& stamps, const StampChanges* changes) {
+    patched_.clear();
+    size_t n = std::min(previous_.size(), sorted.size()), i = 0;
+    for (; i < n; ++i) {
+        const Entry& was = previous_[i];
+        const DrawItem& item = items[sorted[i]];
+        if (!sameDrawing(was.item, item)) break;
+        if (was.stamp == stamps[i]) continue;
+        if (!changes || !changes->patchable(item, was.stamp)) break;
+        patched_.push_back({static_cast<uint32_t>(i), was.stamp});
+    }
     return i;
 }
 
 StaticLayer::Use StaticLayer::update(const LayerKey& key, const std::vector<DrawItem>& items,
-                                     const std::vector<uint32_t>& sorted, const std::vector<uint64_t>& stamps) {
-    // The run that stayed the same since last frame; the layer drew previous_'s leading items.
-    size_t settled = key == previousKey_ ? matching(previous_, items, sorted, stamps) : 0;
+                                     const std::vector<uint32_t>& sorted, const std::vector<uint64_t>& stamps,
+                                     const StampChanges* changes) {
+    // The run that stayed the same since last frame (or changed where it can be patched); the
+    // layer holds previous_'s leading items.
+    patched_.clear();
+    size_t settled = key == previousKey_ ? matching(items, sorted, stamps, changes) : 0;
     Use use;
     if (cachedItems_ > 0 && settled >= cachedItems_) use.items = cachedItems_;
-    if (settled >= kMinItems && settled > use.items) use = {settled, true};
+    if (settled >= kMinItems && settled > use.items) use = {settled, true, false};
     cachedItems_ = use.items;
+    if (use.redraw || use.items == 0) patched_.clear();
+    while (!patched_.empty() && patched_.back().position >= use.items) patched_.pop_back();
+    use.patch = !patched_.empty();
     previousKey_ = key;
     previous_.resize(sorted.size());  // assigning into kept entries reuses their strings
     for (size_t i = 0; i < sorted.size(); ++i) {

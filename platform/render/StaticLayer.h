@@ -14,7 +14,9 @@
 //   if (use.items) { copyLayer(); drawFrom(use.items); } else drawAll();
 //
 // Stamps are the caller's change counters for what an item reads besides its own fields (its
-// texture's and material's contents), one per sorted position.
+// texture's and material's contents), one per sorted position. When the caller can tell where on
+// the target such a change shows (a mask drawn into at one spot), the layer is patched there
+// instead: only that part of it is drawn again.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,14 @@ struct LayerKey {
     int width = 0, height = 0;
 };
 
+// Says whether an item whose stamp changed can be patched: the change shows only in a part of
+// the target that the caller can work out from the old stamp.
+class StampChanges {
+public:
+    virtual ~StampChanges() = default;
+    virtual bool patchable(const DrawItem& item, uint64_t oldStamp) const = 0;
+};
+
 class StaticLayer {
 public:
     static constexpr size_t kMinItems = 2;
@@ -37,10 +47,16 @@ public:
     struct Use {
         size_t items = 0;     // leading sorted items the layer stands for; 0: draw everything
         bool redraw = false;  // draw the layer first (its run is new or changed)
+        bool patch = false;   // draw the layer again where patched() items changed
+    };
+    struct Patched {
+        uint32_t position;  // in the sorted list
+        uint64_t oldStamp;
     };
 
     Use update(const LayerKey& key, const std::vector<DrawItem>& items, const std::vector<uint32_t>& sorted,
-               const std::vector<uint64_t>& stamps);
+               const std::vector<uint64_t>& stamps, const StampChanges* changes = nullptr);
+    const std::vector<Patched>& patched() const { return patched_; }  // after an update with patch
     void invalidate() { cachedItems_ = 0; }
 
 private:
@@ -48,12 +64,13 @@ private:
         DrawItem item;
         uint64_t stamp = 0;
     };
-    static size_t matching(const std::vector<Entry>& entries, const std::vector<DrawItem>& items,
-                           const std::vector<uint32_t>& sorted, const std::vector<uint64_t>& stamps);
+    size_t matching(const std::vector<DrawItem>& items, const std::vector<uint32_t>& sorted,
+                    const std::vector<uint64_t>& stamps, const StampChanges* changes);
 
     LayerKey previousKey_;
     std::vector<Entry> previous_;  // last frame's sorted list
     size_t cachedItems_ = 0;       // how many of previous_'s leading items the layer holds
+    std::vector<Patched> patched_;
 };
 
 bool sameDrawing(const DrawItem& a, const DrawItem& b);  // the same pixels, wherever sorted

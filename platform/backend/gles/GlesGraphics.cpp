@@ -1,6 +1,7 @@
 // GlesGraphics: set-up, frames, cameras, batches, immediate-mode quads and read-back.
 #include "backend/gles/GlesGraphics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -160,7 +161,17 @@ void GlesGraphics::renderCamera(const CameraView& camera, const std::vector<Draw
     size_t first = setup_.drawCaches && clears ? drawFromLayer(camera, items, pixelsPerUnit, clearCovered) : 0;
     if (first == 0 && clears && !clearCovered) clearBound(camera.clearColor);
     drawItems(items, first, pixelsPerUnit);
-    if (clears || !drawList_.vertices().empty()) touch(camera.target);
+    if (clears || !drawList_.vertices().empty()) touch(camera.target, boundArea(bound_.viewport));
+}
+
+RectF GlesGraphics::boundArea(const PixelRect& pixels) const {
+    const TextureSlot* slot = textureSlot(bound_.target);
+    if (!slot) return {0, 0, 1, 1};
+    float w = static_cast<float>(slot->width), h = static_cast<float>(slot->height);
+    float x0 = std::max(0.0f, static_cast<float>(pixels.x) / w), y0 = std::max(0.0f, static_cast<float>(pixels.y) / h);
+    float x1 = std::min(1.0f, static_cast<float>(pixels.x + pixels.width) / w);
+    float y1 = std::min(1.0f, static_cast<float>(pixels.y + pixels.height) / h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
 // The sorted items from position `first` on, without those covered (drawList_ is sorted).
@@ -324,13 +335,26 @@ void GlesGraphics::endQuads() {
     uploadVertices(immediate_);
     usePass(material->passes[static_cast<size_t>(immediatePass_)], material, 0);
     drawQuads(0, quads);
-    touch(bound_.target);
+    // Where the quads landed, in the target's pixels (a pixel more each way for rounding).
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vertex& v : immediate_) {
+        float cx = matrix_.a * v.x + matrix_.c * v.y + matrix_.tx, cy = matrix_.b * v.x + matrix_.d * v.y + matrix_.ty;
+        x0 = std::min(x0, cx), y0 = std::min(y0, cy), x1 = std::max(x1, cx), y1 = std::max(y1, cy);
+    }
+    const PixelRect& vp = bound_.viewport;
+    auto px = [&](float clip) { return static_cast<float>(vp.x) + (clip + 1) * 0.5f * static_cast<float>(vp.width); };
+    auto py = [&](float clip) { return static_cast<float>(vp.y) + (clip + 1) * 0.5f * static_cast<float>(vp.height); };
+    int left = static_cast<int>(std::floor(px(x0))) - 1, bottom = static_cast<int>(std::floor(py(y0))) - 1;
+    int right = static_cast<int>(std::ceil(px(x1))) + 1, top = static_cast<int>(std::ceil(py(y1))) + 1;
+    left = std::max(left, vp.x), bottom = std::max(bottom, vp.y);
+    right = std::min(right, vp.x + vp.width), top = std::min(top, vp.y + vp.height);
+    touch(bound_.target, boundArea({left, bottom, std::max(0, right - left), std::max(0, top - bottom)}));
 }
 
 void GlesGraphics::clearColor(Rgba c) {
     if (!bound_.valid) return;
     clearBound(c);
-    touch(bound_.target);
+    touch(bound_.target, boundArea(bound_.viewport));
 }
 
 // --- Capture --------------------------------------------------------------------------------

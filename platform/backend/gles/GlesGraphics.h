@@ -14,6 +14,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -39,7 +40,10 @@ struct ScreenSurface {
     PixelRect game;
 };
 
-class GlesGraphics final : public Graphics, private GlyphAtlasSource, private OpaqueAreaSource {
+class GlesGraphics final : public Graphics,
+                           private GlyphAtlasSource,
+                           private OpaqueAreaSource,
+                           private StampChanges {
 public:
     static std::unique_ptr<GlesGraphics> create(const RenderSetup& setup, std::string* error);
     ~GlesGraphics() override;
@@ -81,6 +85,12 @@ public:
     void readPixels(std::vector<uint8_t>& rgb, int& width, int& height) override;
 
 private:
+    // One drawing into a render target: its version and the part of the target it touched.
+    struct Change {
+        uint64_t version = 0;
+        RectF area;  // 0..1 of the target, origin bottom-left
+    };
+    static constexpr size_t kKeptChanges = 8;
     struct TextureSlot {
         GLuint texture = 0, framebuffer = 0;
         int width = 0, height = 0;
@@ -88,11 +98,15 @@ private:
         bool opaque = false;  // every alpha is 1: drawn without blending where the tint allows
         RectF opaqueArea;     // texture coordinates that hide what is under them (see Occlusion.h)
         uint64_t version = 0;  // changes whenever the pixels may have changed
+        std::array<Change, kKeptChanges> changes{};  // the latest drawings, oldest overwritten
+        size_t nextChange = 0;
+        uint64_t forgotten = 0;  // the latest version whose area is no longer known
     };
     struct Sampler {
         std::string name;
         GLint location = -1;
         int unit = 0;
+        bool atUv = false;  // read only at the sprite's own texture coordinates
     };
     struct Program {
         std::string name;
@@ -150,7 +164,10 @@ private:
     void releaseReplacedAtlases();
     RectF opaqueArea(TextureId texture) const override;
     RectF opaqueAreaFromFile(const std::string& pngPath, int width, int height) const;
-    void touch(TextureId id);
+    void touch(TextureId id, RectF area = {0, 0, 1, 1});
+    RectF boundArea(const PixelRect& pixels) const;  // a part of the bound target as 0..1
+    bool changedUvArea(const DrawItem& item, uint64_t oldStamp, RectF* area) const;
+    bool patchable(const DrawItem& item, uint64_t oldStamp) const override;
     void touchMaterial(MaterialId id);
     uint64_t stampOf(const DrawItem& item) const;
 
@@ -160,6 +177,10 @@ private:
     bool drawLayer(Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items, size_t count,
                    float pixelsPerUnit, bool clearCovered);
     void copyLayer(const Layer& layer);
+    bool patchArea(const Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items,
+                   PixelRect& area) const;
+    void patchLayer(Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items, size_t count,
+                    float pixelsPerUnit, bool clearCovered, const PixelRect& area);
     void releaseUnusedLayers();
 
     // Drawing (GlesGraphics.cpp)

@@ -1,7 +1,11 @@
 // GlesGraphics: cached layers. A camera that clears its target may draw the unchanging leading
 // run of its sorted items from a layer drawn earlier (StaticLayer.h decides when), copied into
-// the target with one opaque, unfiltered quad: the same pixels as drawing the run again.
+// the target with one opaque, unfiltered quad: the same pixels as drawing the run again. Where
+// only a mask the run reads was drawn into, the layer is drawn again just around that spot.
 #include "backend/gles/GlesGraphics.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace sp {
 
@@ -14,8 +18,14 @@ size_t GlesGraphics::drawFromLayer(const CameraView& camera, const std::vector<D
     stamps_.resize(sorted.size());
     for (size_t i = 0; i < sorted.size(); ++i) stamps_[i] = stampOf(items[sorted[i]]);
     StaticLayer::Use use = layer.run.update({camera, bound_.viewport.width, bound_.viewport.height}, items, sorted,
-                                            stamps_);
+                                            stamps_, this);
     if (use.items == 0) return 0;
+    PixelRect area;
+    if (use.patch && !use.redraw) {
+        if (!patchArea(layer, camera, items, area)) use.redraw = true;
+        if (!use.redraw && area.width > 0 && area.height > 0)
+            patchLayer(layer, camera, items, use.items, pixelsPerUnit, clearCovered, area);
+    }
     if (use.redraw && !drawLayer(layer, camera, items, use.items, pixelsPerUnit, clearCovered)) {
         layer.run.invalidate();
         bindTarget(camera);
@@ -56,6 +66,64 @@ bool GlesGraphics::drawLayer(Layer& layer, const CameraView& camera, const std::
     ++stats_.layersDrawn;
     bindTarget(camera);
     return bound_.valid;
+}
+
+// Where on the layer (its pixels) the patched items changed: their changed texture area mapped
+// through each sprite's quad, a pixel wider each way. False when that cannot be told.
+bool GlesGraphics::patchArea(const Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items,
+                             PixelRect& area) const {
+    const int width = bound_.viewport.width, height = bound_.viewport.height;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    int left = width, bottom = height, right = 0, top = 0;
+    for (const StaticLayer::Patched& p : layer.run.patched()) {
+        const DrawItem& item = items[drawList_.sorted()[p.position]];
+        RectF changed;
+        if (!changedUvArea(item, p.oldStamp, &changed)) return false;
+        const RectF& uv = item.uv;
+        const RectF& r = item.localRect;
+        float u0 = std::max(changed.xMin(), std::min(uv.xMin(), uv.xMax()));
+        float u1 = std::min(changed.xMax(), std::max(uv.xMin(), uv.xMax()));
+        float v0 = std::max(changed.yMin(), std::min(uv.yMin(), uv.yMax()));
+        float v1 = std::min(changed.yMax(), std::max(uv.yMin(), uv.yMax()));
+        if (!(u1 > u0 && v1 > v0)) continue;  // not in the part of the texture it shows
+        const float us[2] = {u0, u1}, vs[2] = {v0, v1};
+        for (float u : us) {
+            for (float v : vs) {
+                Vec3 world = item.transform.apply({r.x + (u - uv.x) / uv.width * r.width,
+                                                   r.y + (v - uv.y) / uv.height * r.height, 0});
+                Vec2 at = camera.worldToViewport({world.x, world.y}, aspect);
+                float x = at.x * static_cast<float>(width), y = at.y * static_cast<float>(height);
+                left = std::min(left, static_cast<int>(std::floor(x)) - 1);
+                bottom = std::min(bottom, static_cast<int>(std::floor(y)) - 1);
+                right = std::max(right, static_cast<int>(std::ceil(x)) + 1);
+                top = std::max(top, static_cast<int>(std::ceil(y)) + 1);
+            }
+        }
+    }
+    left = std::max(left, 0), bottom = std::max(bottom, 0), right = std::min(right, width), top = std::min(top, height);
+    area = {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+    return true;
+}
+
+// Draws the clear and the run again inside `area` of the layer only (scissored): pixels
+// outside it did not change.
+void GlesGraphics::patchLayer(Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items,
+                              size_t count, float pixelsPerUnit, bool clearCovered, const PixelRect& area) {
+    CameraView into = camera;
+    into.target = layer.target;
+    into.viewport = {0, 0, 1, 1};
+    bindTarget(into);
+    if (bound_.valid) {
+        glScissor(area.x, area.y, area.width, area.height);
+        if (!clearCovered) clearBound(camera.clearColor);
+        drawList_.build(items, 0, count, pixelsPerUnit, this, covered_.empty() ? nullptr : &covered_);
+        if (!drawList_.vertices().empty()) {
+            uploadVertices(drawList_.vertices());
+            for (const Batch& batch : drawList_.batches()) drawBatch(batch);
+        }
+        ++stats_.layersPatched;
+    }
+    bindTarget(camera);
 }
 
 void GlesGraphics::copyLayer(const Layer& layer) {

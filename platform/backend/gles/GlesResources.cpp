@@ -1,5 +1,6 @@
 // GlesGraphics: textures, render targets, shaders, materials and glyph atlases.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -26,6 +27,29 @@ const char* kBuiltinSpriteFrag =
 const char* kBuiltinTextFrag =
     "precision mediump float; uniform sampler2D _MainTex; varying vec2 vUv; varying vec4 vColor;\n"
     "void main() { gl_FragColor = vColor * texture2D(_MainTex, vUv).a; }\n";
+
+// How often `word` stands in `text` as a whole identifier.
+int wordCount(const std::string& text, const std::string& word) {
+    auto identifier = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    int n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        bool before = at > 0 && identifier(text[at - 1]);
+        bool after = at + word.size() < text.size() && identifier(text[at + word.size()]);
+        n += !before && !after;
+    }
+    return n;
+}
+
+// A sampler read only as texture2D(NAME, vUv), with vUv the vertex's own texture coordinates:
+// a pixel then depends on the texture only around its own point of it.
+bool readsOnlyAtUv(const std::string& vert, const std::string& frag, const std::string& sampler) {
+    if (wordCount(vert, "vUv") != 2 || vert.find("vUv = aUv;") == std::string::npos) return false;
+    int reads = 0;
+    for (size_t at = frag.find("texture2D(" + sampler + ", vUv)"); at != std::string::npos;
+         at = frag.find("texture2D(" + sampler + ", vUv)", at + 1))
+        ++reads;
+    return wordCount(frag, sampler) == reads + 1;  // and its declaration
+}
 
 std::string oneLine(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\0')) text.pop_back();
@@ -215,8 +239,47 @@ Vec2 GlesGraphics::textureSize(TextureId id) const {
     return slot ? Vec2{static_cast<float>(slot->width), static_cast<float>(slot->height)} : Vec2{0, 0};
 }
 
-void GlesGraphics::touch(TextureId id) {
-    if (id != 0 && id <= textures_.size()) textures_[id - 1].version = ++changes_;
+void GlesGraphics::touch(TextureId id, RectF area) {
+    if (id == 0 || id > textures_.size()) return;
+    TextureSlot& slot = textures_[id - 1];
+    slot.version = ++changes_;
+    Change& kept = slot.changes[slot.nextChange];
+    slot.forgotten = std::max(slot.forgotten, kept.version);
+    kept = {slot.version, area};
+    slot.nextChange = (slot.nextChange + 1) % kKeptChanges;
+}
+
+// True when all that changed for the item since `oldStamp` is drawing into textures that its
+// material's shaders read only at the sprite's own texture coordinates, in areas still known;
+// `area` is then where, in those coordinates, widened by a texel for filtering.
+bool GlesGraphics::changedUvArea(const DrawItem& item, uint64_t oldStamp, RectF* area) const {
+    const TextureSlot* own = textureSlot(item.texture ? item.texture : white_);
+    const MaterialSlot* material = materialSlot(item.material);
+    if (item.kind != DrawItem::Kind::Sprite || !own || own->version > oldStamp || !material ||
+        material->version > oldStamp)
+        return false;
+    float x0 = 1, y0 = 1, x1 = 0, y1 = 0;
+    for (const auto& [name, texture] : material->textures) {
+        const TextureSlot* read = textureSlot(texture);
+        if (!read || read->version <= oldStamp) continue;
+        if (read->forgotten > oldStamp) return false;
+        for (const Pass& pass : material->passes) {
+            for (const Sampler& sampler : programs_[static_cast<size_t>(pass.program)].samplers)
+                if (sampler.name == name && !sampler.atUv) return false;
+        }
+        float tx = 1.0f / static_cast<float>(read->width), ty = 1.0f / static_cast<float>(read->height);
+        for (const Change& c : read->changes) {
+            if (c.version <= oldStamp) continue;
+            x0 = std::min(x0, c.area.xMin() - tx), y0 = std::min(y0, c.area.yMin() - ty);
+            x1 = std::max(x1, c.area.xMax() + tx), y1 = std::max(y1, c.area.yMax() + ty);
+        }
+    }
+    if (area) *area = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    return true;
+}
+
+bool GlesGraphics::patchable(const DrawItem& item, uint64_t oldStamp) const {
+    return changedUvArea(item, oldStamp, nullptr);
 }
 
 RectF GlesGraphics::opaqueArea(TextureId texture) const {
@@ -315,6 +378,8 @@ int GlesGraphics::programFor(const std::string& shader) {
         error = "shaders/" + (fragFound ? vertFile : fragFile) + ": shader file not found";
     } else if (!buildProgram(shader, vert, frag, program, &error)) {
         error = "shaders/" + (error.rfind("vertex", 0) == 0 ? vertFile : fragFile) + ": " + error;
+    } else {
+        for (Sampler& sampler : program.samplers) sampler.atUv = readsOnlyAtUv(vert, frag, sampler.name);
     }
     if (!error.empty()) {
         if (builtin) {
