@@ -21,29 +21,37 @@ float sampleAt(const PcmSound& s, int64_t frame, int channel) {
 
 }  // namespace
 
+static int16_t toSample(float v) {
+    float scaled = std::round(v * 32768.0f);
+    return int16_t(scaled < -32768.0f ? -32768.0f : (scaled > 32767.0f ? 32767.0f : scaled));
+}
+
 MixerClip toMixerClip(const PcmSound& sound, int mixerRate) {
     MixerClip clip;
     int64_t inFrames = int64_t(sound.frames());
     if (inFrames == 0 || sound.sampleRate <= 0 || mixerRate <= 0) return clip;
+    clip.channels = sound.channels >= 2 ? 2 : 1;
+    const size_t channels = size_t(clip.channels);
     if (sound.sampleRate == mixerRate) {
-        clip.stereo.resize(size_t(inFrames) * 2);
+        clip.samples.resize(size_t(inFrames) * channels);
         for (int64_t i = 0; i < inFrames; ++i) {
-            clip.stereo[size_t(2 * i)] = sampleAt(sound, i, 0);
-            clip.stereo[size_t(2 * i + 1)] = sampleAt(sound, i, 1);
+            for (size_t c = 0; c < channels; ++c)
+                clip.samples[size_t(i) * channels + c] = toSample(sampleAt(sound, i, int(c)));
         }
         return clip;
     }
     double step = double(sound.sampleRate) / double(mixerRate);
     int64_t outFrames = int64_t(std::llround(double(inFrames) / step));
-    clip.stereo.resize(size_t(outFrames) * 2);
+    clip.samples.resize(size_t(outFrames) * channels);
     for (int64_t o = 0; o < outFrames; ++o) {
         double x = double(o) * step;
         int64_t i = int64_t(x);
         float t = float(x - double(i));
-        for (int c = 0; c < 2; ++c) {
-            float v = cubic(sampleAt(sound, i - 1, c), sampleAt(sound, i, c), sampleAt(sound, i + 1, c),
-                            sampleAt(sound, i + 2, c), t);
-            clip.stereo[size_t(2 * o + c)] = v;
+        for (size_t c = 0; c < channels; ++c) {
+            int ch = int(c);
+            float v = cubic(sampleAt(sound, i - 1, ch), sampleAt(sound, i, ch), sampleAt(sound, i + 1, ch),
+                            sampleAt(sound, i + 2, ch), t);
+            clip.samples[size_t(o) * channels + c] = toSample(v);
         }
     }
     return clip;

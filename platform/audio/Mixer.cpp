@@ -116,8 +116,9 @@ int Mixer::playingCount() const {
 }
 
 void Mixer::mixVoice(Voice& v, float* out, int frames) {
-    const float* samples = v.clip->stereo.data();
+    const int16_t* samples = v.clip->samples.data();
     const int64_t length = v.clip->frames();
+    const bool stereo = v.clip->channels == 2;
     for (int i = 0; i < frames; ++i) {
         if (v.position >= length) {
             if (!v.loop) {
@@ -127,8 +128,15 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
             v.position = 0;  // the clip's last frame is followed by its first: a seamless loop
         }
         v.gain = rampTowards(v.gain, v.target);
-        out[2 * i] += samples[2 * v.position] * v.gain;
-        out[2 * i + 1] += samples[2 * v.position + 1] * v.gain;
+        float g = v.gain * MixerClip::kScale;
+        if (stereo) {
+            out[2 * i] += float(samples[2 * v.position]) * g;
+            out[2 * i + 1] += float(samples[2 * v.position + 1]) * g;
+        } else {
+            float s = float(samples[v.position]) * g;
+            out[2 * i] += s;
+            out[2 * i + 1] += s;
+        }
         ++v.position;
         if (v.state == State::Stopping && v.gain == 0.0f) {
             v.state = State::Free;

@@ -24,15 +24,19 @@ namespace sp {
 
 using VoiceId = uint32_t;
 
-// A clip in the mixer's format: stereo float frames at the mixer's rate.
+// A clip in the mixer's format: 16-bit frames at the mixer's rate, mono (played on both sides)
+// or stereo. A minute of mono music is 5 MB, a quarter of it as stereo floats.
 struct MixerClip {
-    std::vector<float> stereo;  // left, right, left, right...
-    int64_t frames() const { return int64_t(stereo.size() / 2); }
+    static constexpr float kScale = 1.0f / 32768.0f;  // a sample's value in -1..1
+    std::vector<int16_t> samples;  // interleaved when stereo: left, right, left, right...
+    int channels = 1;
+    int64_t frames() const { return int64_t(samples.size() / size_t(channels)); }
 };
 
 struct PcmSound;
-// Converts a decoded sound to the mixer's format: mono is copied to both sides, and a different
-// rate is resampled by cubic interpolation (fine for the upsampling and small ratios clips need).
+// Converts a decoded sound to the mixer's format: mono stays mono, more channels keep the first
+// two, samples are rounded to 16 bits (16-bit files exactly), and a different rate is resampled
+// by cubic interpolation (fine for the upsampling and small ratios clips need).
 MixerClip toMixerClip(const PcmSound& sound, int mixerRate);
 
 class Mixer {

@@ -11,6 +11,7 @@ namespace sp {
 namespace {
 
 constexpr int kRate = 1000;  // a slow rate keeps clips short and frame counts readable
+constexpr float kStep = 1.0f / 32768;  // clips are held as 16-bit samples
 
 class MixerTest : public ::testing::Test {
 protected:
@@ -39,7 +40,7 @@ TEST_F(MixerTest, VoicePlaysItsSamplesAtItsVolumeThenEnds) {
     ASSERT_NE(v, kNoVoice);
     std::vector<float> out = render(150);
     for (int i = 0; i < 100; ++i) {
-        ASSERT_FLOAT_EQ(out[size_t(2 * i)], 0.5f * 0.005f * float(i)) << i;
+        ASSERT_NEAR(out[size_t(2 * i)], 0.5f * 0.005f * float(i), kStep) << i;
         ASSERT_FLOAT_EQ(out[size_t(2 * i + 1)], out[size_t(2 * i)]) << "mono reaches both sides";
     }
     for (int i = 100; i < 150; ++i) ASSERT_EQ(out[size_t(2 * i)], 0.0f) << i;
@@ -53,12 +54,32 @@ TEST_F(MixerTest, StereoClipKeepsItsSidesApart) {
     EXPECT_EQ(out, (std::vector<float>{0.25f, -0.125f, 0.5f, -0.25f}));
 }
 
+TEST(MixerClipTest, HeldAs16BitWithTheSoundsOwnChannelsAtMost2) {
+    struct Case {
+        const char* name;
+        PcmSound sound;
+        int channels;
+        std::vector<int16_t> samples;
+    } cases[] = {
+        {"16-bit values come back exactly", {kRate, 1, {-1.0f, -0.5f, 0.0f, 12345.0f / 32768, 32767.0f / 32768}}, 1,
+         {-32768, -16384, 0, 12345, 32767}},
+        {"beyond full scale is clamped", {kRate, 1, {1.5f, -2.0f}}, 1, {32767, -32768}},
+        {"stereo stays two channels", {kRate, 2, {0.25f, -0.25f}}, 2, {8192, -8192}},
+        {"more channels keep the first two", {kRate, 3, {0.25f, -0.25f, 0.5f}}, 2, {8192, -8192}},
+    };
+    for (const Case& c : cases) {
+        MixerClip clip = toMixerClip(c.sound, kRate);
+        EXPECT_EQ(clip.channels, c.channels) << c.name;
+        EXPECT_EQ(clip.samples, c.samples) << c.name;
+    }
+}
+
 TEST_F(MixerTest, VoicesAddUpAndLoudSumsStayInRange) {
     // Quiet voices add exactly.
     audio->play(constantClip(50, 0.2f), 1.0f, false);
     audio->play(constantClip(50, 0.3f), 0.5f, false);
     std::vector<float> quiet = render(50);
-    for (float s : quiet) ASSERT_FLOAT_EQ(s, 0.35f);
+    for (float s : quiet) ASSERT_NEAR(s, 0.35f, kStep);
 
     // Full-scale voices are squeezed below 1 instead of wrapping round or clipping flat, and a
     // louder sum still comes out louder.
@@ -80,7 +101,7 @@ TEST_F(MixerTest, LoopingVoiceWrapsWithoutAGap) {
     ClipId clip = monoClip(length, [](int i) { return 0.01f * float(i + 1); });
     VoiceId v = audio->play(clip, 1.0f, true);
     std::vector<float> out = render(length * 3 + 5);  // blocks that do not line up with the clip
-    for (int i = 0; i < length * 3 + 5; ++i) ASSERT_FLOAT_EQ(out[size_t(2 * i)], 0.01f * float(i % length + 1)) << i;
+    for (int i = 0; i < length * 3 + 5; ++i) ASSERT_NEAR(out[size_t(2 * i)], 0.01f * float(i % length + 1), kStep) << i;
     EXPECT_TRUE(audio->isPlaying(v));
 }
 
@@ -116,7 +137,7 @@ TEST_F(MixerTest, VolumeChangesGlideInsteadOfJumping) {
     audio->setVolume(v, 0.5f);
     audio->setMasterVolume(0.5f);
     render(Mixer::kRampFrames * 2);
-    EXPECT_FLOAT_EQ(render(1)[0], 0.25f);
+    EXPECT_NEAR(render(1)[0], 0.25f, kStep);
 }
 
 TEST_F(MixerTest, StaleAndSilentIdsAreIgnored) {
@@ -132,7 +153,7 @@ TEST_F(MixerTest, StaleAndSilentIdsAreIgnored) {
     audio->setVolume(old, 0.0f);
     EXPECT_FALSE(audio->isPlaying(old));
     EXPECT_TRUE(audio->isPlaying(fresh)) << "an old id must not reach the voice that reuses its slot";
-    EXPECT_FLOAT_EQ(render(1)[0], 0.1f);
+    EXPECT_NEAR(render(1)[0], 0.1f, kStep);
 }
 
 TEST_F(MixerTest, FullPoolGivesUpTheOldestOneShotButNeverALoop) {
