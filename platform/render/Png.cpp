@@ -81,7 +81,8 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* pix
 }
 
 // Expands an image whose header was read; frees it either way.
-bool finishRead(png_image& image, const std::string& name, PngImage& out, std::string* error) {
+bool finishRead(png_image& image, const std::string& name, PngImage& out, std::string* error,
+                PngRows rows = PngRows::TopFirst) {
     if (image.width == 0 || image.height == 0) {
         png_image_free(&image);
         setError(error, name, "bad picture size");
@@ -98,7 +99,10 @@ bool finishRead(png_image& image, const std::string& name, PngImage& out, std::s
     out.width = static_cast<int>(image.width);
     out.height = static_cast<int>(image.height);
     out.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+    // A negative stride asks libpng to store the rows bottom up.
+    auto stride = static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), rows == PngRows::BottomFirst ? -stride : 0,
+                               nullptr)) {
         setError(error, name, image.message);
         out = PngImage{};
         return false;
@@ -108,7 +112,7 @@ bool finishRead(png_image& image, const std::string& name, PngImage& out, std::s
 
 }  // namespace
 
-bool readPng(const std::string& path, PngImage& out, std::string* error) {
+bool readPng(const std::string& path, PngImage& out, std::string* error, PngRows rows) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -117,7 +121,7 @@ bool readPng(const std::string& path, PngImage& out, std::string* error) {
         setError(error, path, missing ? "file not found or not readable" : image.message);
         return false;
     }
-    return finishRead(image, path, out, error);
+    return finishRead(image, path, out, error, rows);
 }
 
 bool decodePng(const uint8_t* data, size_t size, const std::string& name, PngImage& out, std::string* error) {

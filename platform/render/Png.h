@@ -8,7 +8,7 @@
 //   PngImage img;
 //   if (!readPng("content/textures/soap.png", img, &err)) log.error(err);
 //
-// Units: pixels; rows are top row first, as in the file. Errors: false and one line in *error
+// Units: pixels; rows are top row first, as in the file (unless read BottomFirst). Errors: false and one line in *error
 // naming the file and the problem (missing, not a PNG, truncated, cannot write, bad size; a
 // picture read may be at most 4096 pixels a side).
 #pragma once
@@ -25,8 +25,10 @@ struct PngImage {
     std::vector<uint8_t> rgba;
 };
 
+enum class PngRows { TopFirst, BottomFirst };  // BottomFirst: as GL wants them, no copy to flip
+
 // Any PNG (palette, grey, 16-bit, with or without alpha) expanded to RGBA8.
-bool readPng(const std::string& path, PngImage& out, std::string* error);
+bool readPng(const std::string& path, PngImage& out, std::string* error, PngRows rows = PngRows::TopFirst);
 // The same from bytes in memory; `name` only names them in the error.
 bool decodePng(const uint8_t* data, size_t size, const std::string& name, PngImage& out, std::string* error);
 

@@ -74,6 +74,24 @@ TEST_F(PngTest, WritesA24BitRgbFileOfTheGivenSizeThatReadsBackTheSame) {
     EXPECT_EQ(filesInDir(), 1u);  // no temporary file left beside it
 }
 
+TEST_F(PngTest, ReadBottomFirstGivesTheSameRowsInTheOtherOrder) {
+    const int w = 5, h = 4;
+    std::vector<uint8_t> rgba(w * h * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 7);
+    fs::path file = dir / "rows.png";
+    std::string error;
+    ASSERT_TRUE(writePngRgba(file.string(), w, h, rgba.data(), &error)) << error;
+    PngImage top, bottom;
+    ASSERT_TRUE(readPng(file.string(), top, &error)) << error;
+    ASSERT_TRUE(readPng(file.string(), bottom, &error, PngRows::BottomFirst)) << error;
+    EXPECT_EQ(top.rgba, rgba);
+    const size_t row = w * 4;
+    for (int y = 0; y < h; ++y)
+        EXPECT_TRUE(std::equal(rgba.begin() + static_cast<long>(y * row), rgba.begin() + static_cast<long>((y + 1) * row),
+                               bottom.rgba.begin() + static_cast<long>((h - 1 - y) * row)))
+            << "row " << y;
+}
+
 TEST_F(PngTest, FailuresNameTheFileAndLeaveNoFileBehind) {
     std::vector<uint8_t> rgb(4 * 4 * 3, 128);
     struct Case {

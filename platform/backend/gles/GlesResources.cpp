@@ -58,21 +58,20 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-// PNG rows come top first; GL wants the bottom row first, and we blend premultiplied.
-std::vector<uint8_t> toGlPixels(const uint8_t* rgba, int width, int height, bool flipRows) {
-    std::vector<uint8_t> out(static_cast<size_t>(width) * height * 4);
-    size_t rowBytes = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* src = rgba + rowBytes * (flipRows ? height - 1 - y : y);
-        uint8_t* dst = out.data() + rowBytes * y;
-        for (size_t i = 0; i < rowBytes; i += 4) {
-            unsigned a = src[i + 3];
-            dst[i] = static_cast<uint8_t>((src[i] * a + 127) / 255);
-            dst[i + 1] = static_cast<uint8_t>((src[i + 1] * a + 127) / 255);
-            dst[i + 2] = static_cast<uint8_t>((src[i + 2] * a + 127) / 255);
-            dst[i + 3] = static_cast<uint8_t>(a);
-        }
+// We blend premultiplied. In place: a picture is not held twice while it is uploaded.
+void premultiply(std::vector<uint8_t>& rgba) {
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        unsigned a = rgba[i + 3];
+        if (a == 255) continue;
+        rgba[i] = static_cast<uint8_t>((rgba[i] * a + 127) / 255);
+        rgba[i + 1] = static_cast<uint8_t>((rgba[i + 1] * a + 127) / 255);
+        rgba[i + 2] = static_cast<uint8_t>((rgba[i + 2] * a + 127) / 255);
     }
+}
+
+std::vector<uint8_t> toGlPixels(const uint8_t* rgba, int width, int height) {
+    std::vector<uint8_t> out(rgba, rgba + static_cast<size_t>(width) * height * 4);
+    premultiply(out);
     return out;
 }
 
@@ -156,8 +155,9 @@ TextureId GlesGraphics::loadTexture(const std::string& pngPath) {
     PngImage image;
     std::string error;
     TextureId id;
-    if (readPng(path, image, &error)) {
-        std::vector<uint8_t> pixels = toGlPixels(image.rgba.data(), image.width, image.height, true);
+    if (readPng(path, image, &error, PngRows::BottomFirst)) {  // GL wants the bottom row first
+        std::vector<uint8_t>& pixels = image.rgba;
+        premultiply(pixels);
         bool opaque = allOpaque(pixels);
         id = addTexture(makeGlTexture(image.width, image.height, GL_RGBA, pixels.data()), image.width, image.height, 0,
                         opaque);
@@ -175,14 +175,14 @@ TextureId GlesGraphics::createTexture(int width, int height, const uint8_t* rgba
         reportError("createTexture: bad size " + std::to_string(width) + "x" + std::to_string(height));
         return placeholderTexture();
     }
-    std::vector<uint8_t> pixels = toGlPixels(rgba, width, height, false);
+    std::vector<uint8_t> pixels = toGlPixels(rgba, width, height);
     return addTexture(makeGlTexture(width, height, GL_RGBA, pixels.data()), width, height, 0, allOpaque(pixels));
 }
 
 void GlesGraphics::updateTexture(TextureId id, const uint8_t* rgba) {
     const TextureSlot* slot = textureSlot(id);
     if (!slot || slot->framebuffer || !rgba || id == placeholder_ || id == white_ || id == clear_) return;
-    std::vector<uint8_t> pixels = toGlPixels(rgba, slot->width, slot->height, false);
+    std::vector<uint8_t> pixels = toGlPixels(rgba, slot->width, slot->height);
     glBindTexture(GL_TEXTURE_2D, slot->texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, slot->width, slot->height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
