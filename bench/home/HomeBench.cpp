@@ -14,23 +14,18 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "BenchGame.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "GameBehaviours.h"
-#include "GameServices.h"
 #include "core/Engine.h"
-#include "physics/Physics2D.h"
 #include "render/Display.h"
 
 namespace sp {
 namespace {
 
-constexpr float kDt = Engine::kFixedStep;
 constexpr int kWarmUpFrames = 600;
 constexpr int kWidth = Display::kPortraitWidth, kHeight = Display::kPortraitHeight;
 
@@ -47,52 +42,21 @@ bool haveDisplay() {
     return x && *x;
 }
 
-// The game as the harness builds it, less the input script and the trace.
-struct HomeRun {
-    ClassRegistry registry;
-    std::unique_ptr<Display> display;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<GameServices> services;
-
-    explicit HomeRun(bool draw) {
-        std::string error;
-        if (draw) {
-            display = haveDisplay() ? Display::createWindow(kWidth, kHeight, false, &error)
-                                    : Display::createHeadless(kWidth, kHeight, &error);
-            if (!display) die(error);
-        }
-        addEngineComponents(registry);
-        addPhysicsComponents(registry);
-        addGameBehaviours(registry);
-        EngineOptions o;
-        o.contentDir = SP_BENCH_CONTENT_DIR;
-        o.dataDir = (std::filesystem::temp_directory_path() / "sp-home-bench").string();
-        std::filesystem::create_directories(o.dataDir);
-        o.screenWidth = kWidth;
-        o.screenHeight = kHeight;
-        engine = std::make_unique<Engine>(o, &registry);
-        engine->log().setEchoInfo(false);
+// The game as the harness builds it, less the input script and the trace; the home scene after
+// its warm-up.
+struct HomeRun : BenchGame {
+    explicit HomeRun(bool draw) : BenchGame("home_bench", makeDisplay(draw), SP_BENCH_CONTENT_DIR, kWidth, kHeight) {
         engine->store().setInt("Sound", 0);  // music on, as on a first start
-        // The peers use null audio devices too.
-        services = std::make_unique<GameServices>(*engine, display.get(), ServiceOptions{true, true, false});
-        services->readLinkSettings(o.contentDir, nullptr);
-        if (!engine->scenes().readBuildList(&error) || !engine->scenes().loadNow("Home", &error)) die(error);
-        for (int i = 0; i < kWarmUpFrames; ++i) frame();
+        load("Home");
+        frames(kWarmUpFrames);
     }
-    ~HomeRun() {
-        services.reset();  // the devices go first
-        engine.reset();
-    }
-    static void die(const std::string& error) {
-        std::fprintf(stderr, "home_bench: %s\n", error.c_str());
-        std::exit(1);
-    }
-    void frame() {
-        TouchState none;
-        if (display) display->pollEvents(none);
-        engine->frame(kDt);
-        services->audio().update(kDt);
-        if (display) display->present();
+    static std::unique_ptr<Display> makeDisplay(bool draw) {
+        if (!draw) return nullptr;
+        if (!haveDisplay()) return headless("home_bench", kWidth, kHeight, SP_BENCH_CONTENT_DIR);
+        std::string error;
+        std::unique_ptr<Display> window = Display::createWindow(kWidth, kHeight, false, &error);
+        if (!window) die("home_bench", error);
+        return window;
     }
     double bubbles() const { return static_cast<double>(engine->world().findAllWithTag("Bubble").size()); }
 };

@@ -11,76 +11,27 @@
 #include <time.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "GameBehaviours.h"
-#include "GameServices.h"
+#include "BenchGame.h"
 #include "common/ToolButton.h"
 #include "core/Engine.h"
 #include "core/SceneDump.h"
-#include "physics/Physics2D.h"
 #include "render/Display.h"
 
 namespace sp {
 namespace {
 
-constexpr float kDt = Engine::kFixedStep;
 constexpr int kWidth = Display::kPortraitWidth, kHeight = Display::kPortraitHeight;
 
-// The game as the harness builds it, drawing offscreen, with the home scene loaded.
-struct Run {
-    ClassRegistry registry;
-    std::unique_ptr<Display> display;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<GameServices> services;
-
-    Run() {
-        std::string error;
-        RenderSetup setup;
-        setup.contentRoot = SP_BENCH_CONTENT_DIR;  // wherever the bench is started from
-        display = Display::createHeadless(kWidth, kHeight, &error, setup);
-        if (!display) die(error);
-        addEngineComponents(registry);
-        addPhysicsComponents(registry);
-        addGameBehaviours(registry);
-        EngineOptions o;
-        o.contentDir = SP_BENCH_CONTENT_DIR;
-        o.dataDir = (std::filesystem::temp_directory_path() / "sp-spa-bench").string();
-        std::filesystem::create_directories(o.dataDir);
-        o.screenWidth = kWidth;
-        o.screenHeight = kHeight;
-        engine = std::make_unique<Engine>(o, &registry);
-        engine->log().setEchoInfo(false);
-        services = std::make_unique<GameServices>(*engine, display.get(), ServiceOptions{true, true, false});
-        services->readLinkSettings(o.contentDir, nullptr);
-        if (!engine->scenes().readBuildList(&error)) die(error);
+// The game drawing offscreen, with the home scene loaded.
+struct Run : BenchGame {
+    Run() : BenchGame("spa_bench", headless("spa_bench", kWidth, kHeight, SP_BENCH_CONTENT_DIR), SP_BENCH_CONTENT_DIR,
+                      kWidth, kHeight) {
         load("Home");
         frame();  // the sound manager starts and stays for the scenes after
     }
-    ~Run() {
-        services.reset();
-        engine.reset();
-    }
-    static void die(const std::string& error) {
-        std::fprintf(stderr, "spa_bench: %s\n", error.c_str());
-        std::exit(1);
-    }
-    void load(const std::string& scene) {
-        std::string error;
-        if (!engine->scenes().loadNow(scene, &error)) die(error);
-    }
-    void frame() {
-        engine->frame(kDt);
-        services->audio().update(kDt);
-        display->present();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
+    static void die(const std::string& error) { BenchGame::die("spa_bench", error); }
     Object& obj(const char* path) {
         Object* o = findByNameOrPath(engine->world(), path);
         if (!o) die(std::string("no object ") + path);

@@ -6,24 +6,14 @@
 // much of the layer the mask has wiped away there (255 = all of it).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
-#include <memory>
 
-#include "GameBehaviours.h"
+#include "DrawnGame.h"
 #include "bath/MaskCamera.h"
 #include "core/Engine.h"
-#include "physics/Physics2D.h"
-#include "render/Display.h"
-#include "runtime/RuntimeAssets.h"
-#include "runtime/SceneRenderer.h"
 
 namespace sp::test {
 namespace {
-
-struct Rgb {
-    int r, g, b;
-};
 
 const char* kMaskScene = R"({ "objects": [
     { "name": "Cam", "tag": "MainCamera", "position": [0, 0, -10],
@@ -35,86 +25,40 @@ const char* kMaskScene = R"({ "objects": [
 
 class MaskPixelsTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        engine_.reset();  // its objects release their targets while the display still exists
-        std::filesystem::remove_all(dir_);
-    }
-
     void open(int width, int height) {
-        RenderSetup setup;
-        setup.contentRoot = SP_TEST_CONTENT_DIR;
-        setup.onError = [this](const std::string& e) { errors_.push_back(e); };
         std::string error;
-        display_ = Display::createHeadless(width, height, &error, setup);
-        ASSERT_TRUE(display_) << error;
-        dir_ = std::filesystem::temp_directory_path() / ("sp-pixels-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        EngineOptions o;
-        o.contentDir = SP_TEST_CONTENT_DIR;
-        o.dataDir = dir_.string();
-        o.screenWidth = width;
-        o.screenHeight = height;
-        addEngineComponents(registry_);
-        addPhysicsComponents(registry_);
-        addGameBehaviours(registry_);
-        engine_ = std::make_unique<Engine>(o, &registry_);
-        engine_->log().setEcho(false);
-        engine_->log().addListener([this](LogLevel l, const std::string& s) {
-            if (l != LogLevel::Info) errors_.push_back(s);
-        });
-        assets_ = std::make_unique<RuntimeAssets>(SP_TEST_CONTENT_DIR, engine_->log(), &g(), nullptr);
-        engine_->setAssets(assets_.get());
-        renderer_ = std::make_unique<SceneRenderer>(g());
-        engine_->setRenderer(renderer_.get());
-        engine_->setService<Graphics>(&g());
+        ASSERT_TRUE(game_.open(width, height, "sp-pixels", &error)) << error;
     }
 
     // The 200 x 200 mask scene with a blue layer over the whole screen, after its first frame.
     void openMaskScene() {
         open(200, 200);
-        std::ofstream(dir_ / "Mask.json") << kMaskScene;
+        std::ofstream(game_.dir() / "Mask.json") << kMaskScene;
         std::string error;
-        ASSERT_TRUE(engine_->scenes().loadFile((dir_ / "Mask.json").string(), &error)) << error;
+        ASSERT_TRUE(engine().scenes().loadFile((game_.dir() / "Mask.json").string(), &error)) << error;
         const uint8_t blue[16] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
-        auto* layer = engine_->world().create("Layer")->add<SpriteRenderer>();
+        auto* layer = engine().world().create("Layer")->add<SpriteRenderer>();
         layer->sprite = Sprite{"blue", g().createTexture(2, 2, blue), {0, 0, 1, 1}, {2, 2}, {0.5f, 0.5f}, 0.2f};
-        layer->material = assets_->material("masked");
+        layer->material = game_.assets().material("masked");
         frame(false, {0, 0});
     }
 
-    Graphics& g() { return display_->graphics(); }
-    Engine& engine() { return *engine_; }
+    Graphics& g() { return game_.graphics(); }
+    Engine& engine() { return game_.engine(); }
     MaskCamera& mask() { return *MaskCamera::instance; }
-    Object& object(const std::string& path) { return *engine_->world().find(path); }
+    Object& object(const std::string& path) { return *engine().world().find(path); }
 
-    // One frame with the finger held at, or lifted from, a screen point; the frame is read back.
-    void frame(bool held, Vec2 at) {
-        engine_->input().setTouch({held, at.x, at.y});
-        engine_->frame(Engine::kFixedStep);
-        g().readPixels(rgb_, width_, height_);
-        display_->present();
-    }
-    Rgb pixel(int x, int y) const {
-        const uint8_t* p = &rgb_[(static_cast<size_t>(y) * width_ + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
+    void frame(bool held, Vec2 at) { game_.frame(held, at); }
+    Rgb pixel(int x, int y) const { return game_.pixel(x, y); }
     int wiped(int x, int y) const { return pixel(x, y).r; }
     int wipedPixels() const {
         int n = 0;
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) n += wiped(x, y) > 8;
+        for (int y = 0; y < game_.height; ++y)
+            for (int x = 0; x < game_.width; ++x) n += wiped(x, y) > 8;
         return n;
     }
 
-    std::unique_ptr<Display> display_;
-    std::filesystem::path dir_;
-    ClassRegistry registry_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<RuntimeAssets> assets_;
-    std::unique_ptr<SceneRenderer> renderer_;
-    std::vector<std::string> errors_;
-    std::vector<uint8_t> rgb_;
-    int width_ = 0, height_ = 0;
+    DrawnGame game_;
 };
 
 TEST_F(MaskPixelsTest, TheHoleIsUnderTheFingerAndCountedInMaskUnits) {
@@ -138,7 +82,7 @@ TEST_F(MaskPixelsTest, TheHoleIsUnderTheFingerAndCountedInMaskUnits) {
         }
     }
     EXPECT_EQ(pixel(20, 20).b, 255);
-    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_TRUE(game_.errors.empty()) << game_.errors.front();
 }
 
 TEST_F(MaskPixelsTest, HolesStayAndTheNextTouchIsJoinedToTheLastHoleOfTheOneBefore) {
@@ -183,19 +127,19 @@ TEST_F(MaskPixelsTest, NothingIsCutWithoutAToolAndEachFrameSaysSo) {
     openMaskScene();
     for (int i = 0; i < 3; ++i) frame(true, {100 + 10.0f * i, 100});
     EXPECT_EQ(wipedPixels(), 0);
-    ASSERT_EQ(errors_.size(), 3u);
-    EXPECT_EQ(errors_[0].rfind("CurrentCleaningTools not assigned.", 0), 0u) << errors_[0];
+    ASSERT_EQ(game_.errors.size(), 3u);
+    EXPECT_EQ(game_.errors[0].rfind("CurrentCleaningTools not assigned.", 0), 0u) << game_.errors[0];
 }
 
 TEST_F(MaskPixelsTest, TheMaskIsTheScreenCrossed) {
     open(120, 200);
-    std::ofstream(dir_ / "Mask.json") << kMaskScene;
+    std::ofstream(game_.dir() / "Mask.json") << kMaskScene;
     std::string error;
-    ASSERT_TRUE(engine().scenes().loadFile((dir_ / "Mask.json").string(), &error)) << error;
+    ASSERT_TRUE(engine().scenes().loadFile((game_.dir() / "Mask.json").string(), &error)) << error;
     frame(false, {0, 0});
     EXPECT_EQ(g().textureSize(mask().rnd).x, 200);
     EXPECT_EQ(g().textureSize(mask().rnd).y, 120);
-    EXPECT_EQ(g().textureOf(assets_->material("masked").id, "_MaskTex"), mask().rnd);
+    EXPECT_EQ(g().textureOf(game_.assets().material("masked").id, "_MaskTex"), mask().rnd);
 }
 
 // The playground as shipped, at a quarter of 1080 x 1920: the soap held over a mud splotch on the
@@ -221,7 +165,7 @@ TEST_F(MaskPixelsTest, ThePlaygroundSoapScrubsTheMudOffTheKitten) {
     Rgb scrubbed = pixel(x, y);
     EXPECT_LE(std::abs(scrubbed.r - clean.r) + std::abs(scrubbed.g - clean.g) + std::abs(scrubbed.b - clean.b), 12)
         << scrubbed.r << " " << scrubbed.g << " " << scrubbed.b;
-    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_TRUE(game_.errors.empty()) << game_.errors.front();
 }
 
 }  // namespace
