@@ -102,6 +102,7 @@ bool Scenes::replaceWith(const std::string& name, const std::string& path, std::
     for (auto& o : content.objects) roots.push_back(world.adopt(std::move(o)));
     current_ = indexOf(name);
     currentName_ = name;
+    ++loadCount_;
     if (engine_.trace().enabled()) {
         engine_.trace().event("scene", {{"name", name},
                                         {"index", current_},

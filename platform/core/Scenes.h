@@ -10,6 +10,7 @@
 // field; the scene on screen stays as it was. Objects marked to survive loads stay.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
 
     int buildIndex() const { return current_; }
     const std::string& currentName() const { return currentName_; }
+    // Scenes loaded so far (each successful replacement counts one).
+    uint64_t loadCount() const { return loadCount_; }
+    // A load is due at the end of the current frame (it may still fail).
+    bool replacesThisFrame() const { return hasPending_ && framesToWait_ == 0; }
     // Loads now (used at start-up and by tests); false with `error` set on failure.
     bool loadNow(const std::string& nameOrIndex, std::string* error);
     bool loadFile(const std::string& path, std::string* error);  // a scene outside the build list
@@ -53,6 +58,7 @@ private:
     bool pendingAsync_ = false;
     bool hasPending_ = false;
     int framesToWait_ = 0;
+    uint64_t loadCount_ = 0;
 };
 
 }  // namespace sp

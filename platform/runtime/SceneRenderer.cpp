@@ -63,15 +63,22 @@ void SceneRenderer::gatherCameras(Engine& engine) {
 
 void SceneRenderer::render(Engine& engine) {
     gatherCameras(engine);
+    fade_.frameBegins(engine);
     graphics_.beginFrame();
     if (!screenOnDemand_ || screenWanted_) {
         for (Camera* cam : cameras_) drawCamera(engine, *cam);
+        fade_.drawOver(engine);
         screenDrawn_ = true;
     } else {
         for (Camera* cam : cameras_) {
             if (cam->targetTexture) drawCamera(engine, *cam);
         }
         screenDrawn_ = false;
+    }
+    if (TextureId kept = fade_.captureTarget(engine)) {
+        for (Camera* cam : cameras_) {
+            if (!cam->targetTexture) drawCamera(engine, *cam, kept);
+        }
     }
     screenWanted_ = false;
     graphics_.endFrame();
@@ -84,22 +91,24 @@ void SceneRenderer::drawScreenNow(Engine& engine) {
     for (Camera* cam : cameras_) {
         if (!cam->targetTexture) drawCamera(engine, *cam);
     }
+    fade_.drawOver(engine);
     graphics_.endFrame();
     screenDrawn_ = true;
 }
 
-void SceneRenderer::drawCamera(Engine& engine, Camera& cam) {
+void SceneRenderer::drawCamera(Engine& engine, Camera& cam, TextureId into) {
     collect(engine, cam);
     Vec3 p = cam.object().position();
     CameraView view;
     view.center = {p.x, p.y};
     const EngineOptions& screen = engine.options();
     view.halfHeight = cam.halfHeight(cam.aspect(screen.screenWidth, screen.screenHeight));
-    view.target = cam.targetTexture;
+    view.target = into ? into : cam.targetTexture;
     view.clear = clearOf(cam.clearFlags);
     view.clearColor = cam.backgroundColor;
     view.viewport = cam.viewport;
     graphics_.renderCamera(view, items_);
+    if (into) return;  // a copy of the screen: the camera's behaviours saw their frame already
     engine.callHook(cam.object(), "onPostRender", [](Behaviour& b) { b.onPostRender(); });
 }
 

@@ -15,18 +15,22 @@
 //   renderer.setScreenOnDemand(true);
 //   renderer.wantScreen();            // before the frame whose picture is saved
 //   renderer.drawScreenNow(engine);   // before reading the screen mid-frame (a snapshot)
+//
+// A new scene's first frames fade the last frame of the scene before it out over themselves
+// (SceneFade.h).
 #pragma once
 
 #include <vector>
 
 #include "core/Engine.h"
 #include "render/Graphics.h"
+#include "SceneFade.h"
 
 namespace sp {
 
 class SceneRenderer : public FrameRenderer {
 public:
-    explicit SceneRenderer(Graphics& graphics) : graphics_(graphics) {}
+    explicit SceneRenderer(Graphics& graphics) : graphics_(graphics), fade_(graphics) {}
     void render(Engine& engine) override;
     Graphics& graphics() { return graphics_; }
 
@@ -38,9 +42,11 @@ public:
 private:
     void collect(Engine& engine, const Camera& camera);
     void gatherCameras(Engine& engine);
-    void drawCamera(Engine& engine, Camera& camera);
+    // `into`: a texture the screen's camera draws into instead, without its post-render hooks.
+    void drawCamera(Engine& engine, Camera& camera, TextureId into = 0);
 
     Graphics& graphics_;
+    SceneFade fade_;
     std::vector<Camera*> cameras_;
     std::vector<DrawItem> items_;
     bool screenOnDemand_ = false;
