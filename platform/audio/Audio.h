@@ -58,6 +58,9 @@ public:
     // A device that plays nothing and keeps time through update(); render() still mixes, which
     // is how tests and tools hear it.
     static std::unique_ptr<AudioDevice> openNull(int sampleRate = kDefaultSampleRate);
+    // What open() gives for a silent run: the null device, and in *note "audio: silent run, ..."
+    // when `reason` is empty (silence was asked for), else "audio: REASON; playing silently".
+    static std::unique_ptr<AudioDevice> openSilent(std::string* note, const std::string& reason = "");
 
     virtual ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;

@@ -20,6 +20,11 @@ public:
 
 }  // namespace
 
+std::unique_ptr<AudioDevice> AudioDevice::openSilent(std::string* note, const std::string& reason) {
+    if (note) *note = reason.empty() ? "audio: silent run, no sound device opened" : "audio: " + reason + "; playing silently";
+    return openNull();
+}
+
 std::unique_ptr<AudioDevice> AudioDevice::openNull(int sampleRate) {
     return std::make_unique<NullAudioDevice>(sampleRate > 0 ? sampleRate : kDefaultSampleRate);
 }

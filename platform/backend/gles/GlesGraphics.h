@@ -23,15 +23,12 @@
 #include "render/DrawList.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
+#include "render/Letterbox.h"
 #include "render/MaterialFile.h"
 #include "render/Occlusion.h"
 #include "render/StaticLayer.h"
 
 namespace sp {
-
-struct PixelRect {
-    int x = 0, y = 0, width = 0, height = 0;  // origin bottom-left, GL style
-};
 
 // Where target 0 lives: a framebuffer, its full size, and the game screen within it.
 struct ScreenSurface {

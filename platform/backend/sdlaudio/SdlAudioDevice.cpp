@@ -152,16 +152,12 @@ private:
 
 std::unique_ptr<AudioDevice> AudioDevice::open(bool silent, std::string* note) {
     if (note) note->clear();
-    if (silent) {
-        if (note) *note = "audio: silent run, no sound device opened";
-        return openNull();
-    }
+    if (silent) return openSilent(note);
     auto device = std::make_unique<SdlAudioDevice>();
     std::string why;
     if (!device->start(why)) {
-        if (note) *note = "audio: no sound device (" + why + "); playing silently";
         device.reset();
-        return openNull();
+        return openSilent(note, "no sound device (" + why + ")");
     }
     if (note) *note = device->describe();
     return device;

@@ -94,15 +94,9 @@ public:
 
 std::unique_ptr<AudioDevice> AudioDevice::open(bool silent, std::string* note) {
     if (note) note->clear();
-    if (silent) {
-        if (note) *note = "audio: silent run, no sound device opened";
-        return openNull();
-    }
+    if (silent) return openSilent(note);
     int rate = webAudioCreate();
-    if (rate <= 0) {
-        if (note) *note = "audio: this browser has no WebAudio; playing silently";
-        return openNull();
-    }
+    if (rate <= 0) return openSilent(note, "this browser has no WebAudio");
     auto device = std::make_unique<WebAudioDevice>(rate);
     if (note) *note = device->describe();
     return device;

@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "backend/gles/GlesGraphics.h"
+#include "render/Letterbox.h"
 
 namespace sp {
 
@@ -23,19 +24,6 @@ EM_JS(void, canvasBox, (const char* selector, double* box), {
     HEAPF64[(box >> 3) + 2] = r.width;
     HEAPF64[(box >> 3) + 3] = r.height;
 });
-
-// The largest rectangle of the game's aspect that fits the drawable, centred.
-PixelRect letterbox(int drawableWidth, int drawableHeight, int gameWidth, int gameHeight) {
-    double aspect = static_cast<double>(gameWidth) / gameHeight;
-    int width = drawableWidth, height = static_cast<int>(std::lround(drawableWidth / aspect));
-    if (height > drawableHeight) {
-        height = drawableHeight;
-        width = static_cast<int>(std::lround(drawableHeight * aspect));
-    }
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    return {(drawableWidth - width) / 2, (drawableHeight - height) / 2, width, height};
-}
 
 class CanvasDisplay final : public Display {
 public:
