@@ -126,6 +126,21 @@ void pace(FramePacer& pacer, Engine& engine) {
 
 }  // namespace
 
+// The sound manager comes with the first scene of the build list and then stays for the scenes
+// after it: a run started on a later scene loads the first one before it, and what of it makes
+// itself survive loads (the sound manager) comes along, as from a visit. Its other objects go
+// before any of them starts.
+bool loadStartScene(Engine& engine, const std::string& nameOrIndex, std::string* error) {
+    Scenes& scenes = engine.scenes();
+    bool digits = !nameOrIndex.empty() && nameOrIndex.size() < 9 &&
+                  std::all_of(nameOrIndex.begin(), nameOrIndex.end(), [](char c) { return c >= '0' && c <= '9'; });
+    int index = digits ? std::stoi(nameOrIndex) : scenes.indexOf(nameOrIndex);
+    if (index > 0 && index < scenes.sceneCount() && scenes.loadNow(scenes.nameAt(0), error)) {
+        for (Object* manager : engine.world().findAllWithTag("SoundManager")) engine.world().dontDestroyOnLoad(*manager);
+    }
+    return scenes.loadNow(nameOrIndex, error);
+}
+
 int runGame(const Options& o) {
     EngineOptions eo;
     eo.contentDir = o.contentDir.empty() ? SP_CONTENT_DIR : o.contentDir;
@@ -179,7 +194,7 @@ int runGame(const Options& o) {
     bool scripted = !o.inputFile.empty();
     if (scripted && !script.load(o.inputFile, error)) return fail("sudsypaws: --input: " + error);
     if (!engine.scenes().readBuildList(&error)) return fail("sudsypaws: " + error);
-    if (!engine.scenes().loadNow(o.scene, &error)) return fail("sudsypaws: " + error);
+    if (!loadStartScene(engine, o.scene, &error)) return fail("sudsypaws: " + error);
     // The first lines are out: a trace that cannot take them (a full disk) is refused at start.
     if (engine.trace().enabled() && !engine.trace().flush()) return fail("sudsypaws: --trace: " + engine.trace().error());
     // Read once the run is sure to go ahead; a broken file leaves the links dead, not the game.

@@ -95,6 +95,18 @@ check "monkey over a broken scene: exit code 1 (got $rc)" test "$rc" = 1
 check "monkey visited the drag scene" grep -q '^monkey: Drag: [0-9]* frames, [0-9]* touches, no unexpected error' "$out/stdout"
 check "monkey reports the broken scene's error" grep -q '^monkey: 1 minute of game time, 1 unexpected error lines' "$out/stdout"
 
+# Started on a later scene, the first scene's sound manager comes along: a touch that plays a
+# sound there logs no error and is heard.
+real="$(dirname "$bin")/content"
+printf '100 tap BathCleaningToolsParent/Soap\n' >"$out/scene1.txt"
+printf '30 tap Paws/LeftLeg\n' >"$out/scene2.txt"
+for scene in 1 2; do
+  "$bin" --headless --size 108x192 --content "$real" --data-dir "$out" --scene $scene --input "$out/scene$scene.txt" \
+    --trace "$out/s.jsonl" --frames 130 >/dev/null 2>"$out/stderr"
+  check "started on scene $scene: no error line" test "$(grep -c '^\[error\]' "$out/stderr")" = 0
+  check "started on scene $scene: its sounds play" grep -q '"kind":"sound"' "$out/s.jsonl"
+done
+
 expect_exit2 "unknown option" --wobble
 expect_exit2 "malformed size" --size 10x
 expect_exit2 "malformed frames" --frames -3
