@@ -8,6 +8,7 @@
 #include "core/Components.h"
 #include "core/Engine.h"
 #include "core/SceneDump.h"
+#include "gate/ParentalGate.h"
 #include "physics/Physics2D.h"
 
 namespace sp {
@@ -104,6 +105,20 @@ TouchState Autoplay::drag(Engine& e, Object& tool, Vec2 target, bool picture) {
     Vec2 next = len <= kFingerSpeed ? target : Vec2{finger.x + d.x / len * kFingerSpeed, finger.y + d.y / len * kFingerSpeed};
     Vec2 p = toScreen(e, next);
     touch_ = {true, p.x, p.y};
+    return touch_;
+}
+
+// A grown-up's hold on the gate's button, lifted when the gate has closed. The finger is lifted
+// for a frame first: one still down from the tap that opened the gate is ignored by it.
+TouchState Autoplay::holdGate(Engine& e, bool shown) {
+    if (!shown || !holdingGate_) {
+        holdingGate_ = shown;
+        if (shown) e.log().info("autoplay: holding the parental gate's button");
+        return release();
+    }
+    GateLayout layout = gateLayout(e.input().screenWidth(), e.input().screenHeight());
+    holding_ = "gate";
+    touch_ = {true, layout.centre.x, layout.centre.y};
     return touch_;
 }
 
@@ -223,7 +238,7 @@ TouchState Autoplay::next(Engine& e) {
         return lifted;
     }
     TouchState t = resume_.held ? std::exchange(resume_, TouchState{}) : play(e);
-    if (hintPauses_ && t.held && !held_ && startHintPause(e, t)) t.held = false;
+    if (hintPauses_ && t.held && !held_ && !holdingGate_ && startHintPause(e, t)) t.held = false;
     held_ = t.held;
     return t;
 }
@@ -287,6 +302,9 @@ TouchState Autoplay::play(Engine& e) {
         presses_ = 0;
         noteMilestone("open", 40);
     }
+    ParentalGate* gate = e.service<ParentalGate>();
+    bool gateShown = gate && gate->shown();
+    if (gateShown || holdingGate_) return holdGate(e, gateShown);
     if (holding_ == "tap" && touch_.held) return release();
     if (rest_ > 0) {
         --rest_;

@@ -8,7 +8,8 @@
 // perfume opens, holds the perfume for three sprays, pulls the tassel, dresses the kitten (each
 // button several times), takes a snapshot and shares one, presses Done, gives four stars and
 // presses the rate button, which leads home, where it stops. At a scene it has no plan for, it
-// lets go and says so in the log once.
+// lets go and says so in the log once. Whenever the parental gate is shown (before a share or a
+// link) it holds the gate's button until the gate lets the request through.
 #pragma once
 
 #include <set>
@@ -40,6 +41,7 @@ private:
     TouchState play(Engine& engine);
     bool startHintPause(Engine& engine, const TouchState& press);
     bool pausing(Engine& engine);
+    TouchState holdGate(Engine& engine, bool shown);
     TouchState home(Engine& engine);
     TouchState bath(Engine& engine);
     TouchState spa(Engine& engine);
@@ -61,6 +63,7 @@ private:
     int rest_ = 0;         // frames to wait with the finger lifted
     long step_ = 0;        // frames of the current drag, for the scrubbing path
     bool saidUnknown_ = false;
+    bool holdingGate_ = false;  // the finger is on the parental gate's button
     bool pulledTassel_ = false;
     bool pressedPlay_ = false;
     size_t spaStep_ = 0;     // the step of the spa's plan being played

@@ -2,6 +2,7 @@
 
 #include "ads/AdStrip.h"
 #include "core/Engine.h"
+#include "gate/GateOverlay.h"
 #include "photos/Snapshots.h"
 #include "render/Display.h"
 #include "runtime/RuntimeAssets.h"
@@ -13,7 +14,10 @@ GameServices::GameServices(Engine& engine, Display* display, const ServiceOption
     : engine_(engine),
       ads_(engine.log(), engine.trace()),
       links_(engine.log(), engine.trace(), options.recordLinks ? LinkMode::Record : LinkMode::Open),
-      share_(engine.log(), engine.trace(), options.recordLinks ? ShareMode::Record : ShareMode::Open, options.editor) {
+      share_(engine.log(), engine.trace(), options.recordLinks ? ShareMode::Record : ShareMode::Open, options.editor),
+      gate_(engine.log(), engine.trace()),
+      gatedLinks_(links_, gate_),
+      gatedShare_(share_, gate_) {
     std::string note;
     audio_ = options.nullAudio ? AudioDevice::openNull() : AudioDevice::open(false, &note);
     audio_->setErrorSink([&engine](const std::string& e) { engine.log().error(e); });
@@ -24,16 +28,20 @@ GameServices::GameServices(Engine& engine, Display* display, const ServiceOption
     assets_ = std::make_unique<RuntimeAssets>(engine.options().contentDir, engine.log(), graphics, audio_.get());
     engine.setAssets(assets_.get());
     engine.setService<Ads>(&ads_);
-    engine.setService<Links>(&links_);
+    engine.setService<Links>(&gatedLinks_);
     engine.setService<LinkSettings>(&linkSettings_);
-    engine.setService<Share>(&share_);
+    engine.setService<Share>(&gatedShare_);
+    engine.setService<ParentalGate>(&gate_);
+    engine.setTouchFilter(&gate_);
     engine.setService<Cameras>(&cameras_);
     if (graphics) {
         snapshots_ = std::make_unique<Snapshots>(engine.log(), engine.trace(), *graphics, engine.options().dataDir);
         engine.setService<Snapshots>(snapshots_.get());
         renderer_ = std::make_unique<SceneRenderer>(*graphics);
         if (options.adStrip) adStrip_ = std::make_unique<AdStrip>(*renderer_, *graphics, ads_);
-        engine.setRenderer(adStrip_ ? static_cast<FrameRenderer*>(adStrip_.get()) : renderer_.get());
+        FrameRenderer& frame = adStrip_ ? static_cast<FrameRenderer&>(*adStrip_) : *renderer_;
+        gateOverlay_ = std::make_unique<GateOverlay>(frame, *graphics, gate_, [this] { return renderer_->screenDrawn(); });
+        engine.setRenderer(gateOverlay_.get());
         // The advert strip draws over the screen each frame, so it keeps the screen drawn.
         if (options.screenOnDemand && !adStrip_) {
             renderer_->setScreenOnDemand(true);
@@ -54,6 +62,8 @@ GameServices::~GameServices() {
     engine_.setService<Share>(nullptr);
     engine_.setService<Cameras>(nullptr);
     engine_.setService<Snapshots>(nullptr);
+    engine_.setService<ParentalGate>(nullptr);
+    engine_.setTouchFilter(nullptr);
 }
 
 void GameServices::wantScreen() {
@@ -64,6 +74,19 @@ bool GameServices::readLinkSettings(const std::string& contentDir, std::string* 
     bool ok = sp::readLinkSettings(contentDir + "/settings/links.json", linkSettings_, error);
     if (!linkSettings_.packageId.empty()) share_.setAuthority(linkSettings_.packageId + ".photos");
     return ok;
+}
+
+
+bool GameServices::readGateSetting(const std::string& contentDir, GateBuild build, std::string* error) {
+    bool on = gateDefault(build);
+    bool ok = sp::readGateSetting(contentDir + "/settings/gate.json", build, on, error);
+    gate_.setEnabled(on);
+    return ok;
+}
+
+void GameServices::useOutlets(Links& links, Share& share) {
+    gatedLinks_.setOpener(links);
+    gatedShare_.setShare(share);
 }
 
 }  // namespace sp

@@ -17,6 +17,10 @@
 #include "ads/DesktopAds.h"
 #include "audio/Audio.h"
 #include "camera/Cameras.h"
+#include "gate/GateSetting.h"
+#include "gate/GatedLinks.h"
+#include "gate/GatedShare.h"
+#include "gate/ParentalGate.h"
 #include "links/DesktopLinks.h"
 #include "links/LinkSettings.h"
 #include "photos/DesktopShare.h"
@@ -30,6 +34,7 @@ class AdStrip;
 class DeviceAudio;
 class RuntimeAssets;
 class Snapshots;
+class GateOverlay;
 
 struct ServiceOptions {
     bool nullAudio = false;    // a device that plays nothing (headless, benchmarks)
@@ -52,6 +57,12 @@ public:
     bool readLinkSettings(const std::string& contentDir, std::string* error);
     // With the screen on demand, the next frame draws the screen too (its picture is saved).
     void wantScreen();
+    // Reads content/settings/gate.json for `build`; false with `error` set when it is broken
+    // (the build's default then holds).
+    bool readGateSetting(const std::string& contentDir, GateBuild build, std::string* error);
+    ParentalGate& gate() { return gate_; }
+    // The link opener and share layer behind the gate, in place of the desktop's.
+    void useOutlets(Links& links, Share& share);
 
 private:
     Engine& engine_;
@@ -64,6 +75,10 @@ private:
     DesktopLinks links_;
     LinkSettings linkSettings_;
     DesktopShare share_;
+    ParentalGate gate_;
+    GatedLinks gatedLinks_;
+    GatedShare gatedShare_;
+    std::unique_ptr<GateOverlay> gateOverlay_;
     NoCameras cameras_;
     std::unique_ptr<Snapshots> snapshots_;
 };

@@ -199,6 +199,8 @@ int runGame(const Options& o) {
     if (engine.trace().enabled() && !engine.trace().flush()) return fail("sudsypaws: --trace: " + engine.trace().error());
     // Read once the run is sure to go ahead; a broken file leaves the links dead, not the game.
     if (!services.readLinkSettings(eo.contentDir, &error)) engine.log().error(error);
+    if (!services.readGateSetting(eo.contentDir, GateBuild::Desktop, &error)) engine.log().error(error);
+    if (o.parentalGate >= 0) services.gate().setEnabled(o.parentalGate == 1);
 
     bool realTime = !headless && o.fixedDt <= 0;
     // A window is held to the display's refresh (by vsync, or by sleeping where vsync is not

@@ -62,6 +62,7 @@ const char* usageText() {
            "  --no-open-links       record links instead of opening them\n"
            "  --ad-strip            show a placeholder strip where the banner advert would stand\n"
            "  --editor              run as in the development editor: the share button only saves\n"
+           "  --parental-gate on|off  hold a button before links and shares (default: settings/gate.json)\n"
            "  --no-vsync            run the window uncapped: no vsync, no 60 Hz pacing (benchmarks)\n"
            "  --draw-every-frame    headless: draw the screen every frame, not only for pictures of it\n"
            "  --no-draw-caches      draw every picture every frame (no cached layers, nothing left out)\n"
@@ -102,6 +103,9 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
             o.drawEveryFrame = true;
         } else if (arg == "--no-draw-caches") {
             o.drawCaches = false;
+        } else if (arg == "--parental-gate") {
+            if (!value(v) || (v != "on" && v != "off")) return fail("--parental-gate: expected on or off, got '" + v + "'");
+            o.parentalGate = v == "on" ? 1 : 0;
         } else if (arg == "--size") {
             if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size: expected WxH like 1080x1920, got '" + v + "'");
             o.sizeGiven = true;

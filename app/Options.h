@@ -34,6 +34,7 @@ struct Options {
     bool vsync = true;
     bool drawEveryFrame = false;  // headless: draw the screen each frame, not only for pictures
     bool drawCaches = true;       // leave out hidden pictures, cache unchanging ones (same pixels)
+    int parentalGate = -1;        // --parental-gate on|off: 1 or 0; -1: as the setting says
 };
 
 enum class ParseResult { Run, Help, Error };

@@ -120,16 +120,18 @@ bool start(WebGame& g, std::string& error) {
 
     g.services = std::make_unique<GameServices>(engine, g.display.get(), ServiceOptions{false, true, false});
     g.links = std::make_unique<WebLinks>(engine.log(), engine.trace());
-    engine.setService<Links>(g.links.get());  // a new tab instead of the desktop's opener
     g.pictures = std::make_unique<NewFiles>(kDataDir, ".png");
     g.share = std::make_unique<WebShare>(engine.log(), engine.trace(), g.pictures.get());
-    engine.setService<Share>(g.share.get());  // the browser's share sheet, or a download
+    // New tabs and the browser's share sheet (or a download) behind the parental gate.
+    g.services->useOutlets(*g.links, *g.share);
     g.autoplay = queryFlag("autoplay") != 0;
     engine.log().info("sudsypaws: page " + std::to_string(eo.screenWidth) + "x" + std::to_string(eo.screenHeight) +
                       (g.autoplay ? ", the built-in player plays" : ""));
 
     if (!engine.scenes().readBuildList(&error) || !engine.scenes().loadNow("0", &error)) return false;
     if (!g.services->readLinkSettings(kContentDir, &error)) engine.log().error(error);
+    std::string gateError;
+    if (!g.services->readGateSetting(kContentDir, GateBuild::Browser, &gateError)) engine.log().error(gateError);
     return true;
 }
 
@@ -175,7 +177,8 @@ EM_BOOL onAnimationFrame(double now, void*) {
 }  // namespace sp
 
 // {"frame":N,"scene":NAME,"index":I,"width":W,"height":H,"work":{SCENE:{...}},"interval":{...},
-//  "touch":{"held":B,"unchangedMs":MS}} (frame times in ms, see WebFrameStats.h)
+//  "touch":{"held":B,"unchangedMs":MS},"gate":{"on":B,"shown":B,"passed":N,"button":[x,y]}} (frame
+//  times in ms, see WebFrameStats.h; the parental gate's button in game screen pixels)
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sp_web_status() {
     using namespace sp;
     if (!game || !game->engine) return "{}";
@@ -187,6 +190,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sp_web_status() {
                           {"work", game->stats.workJson()},
                           {"interval", game->stats.intervalJson()},
                           {"touch", {{"held", game->played.held}, {"unchangedMs", game->lastTime - game->touchChangedAt}}}};
+    const ParentalGate& gate = game->services->gate();
+    GateLayout layout = gateLayout(game->display->width(), game->display->height());
+    status["gate"] = {{"on", gate.enabled()},
+                      {"shown", gate.shown()},
+                      {"passed", gate.passedCount()},
+                      {"button", {layout.centre.x, layout.centre.y}}};
     game->answer = status.dump();
     return game->answer.c_str();
 }

@@ -98,6 +98,10 @@ void Engine::frame(float dt) {
     runPendingStarts();
     // 3. input
     markPhase(2);
+    if (touchFilter_) {
+        input_.setFilteredTouch(
+            touchFilter_->filter(input_.rawTouch(), dt, input_.screenWidth(), input_.screenHeight()));
+    }
     dispatchTouch();
     // 4. physics
     markPhase(3);

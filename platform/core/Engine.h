@@ -7,8 +7,9 @@
 // One frame, in this order (every hook is guarded: a throw is logged and skipped):
 //   1. time        deltaTime, smoothDeltaTime and game time advance
 //   2. start       start() on behaviours that have not started and whose object is active
-//   3. input       the primary touch: touch-down on the top-most enabled collider under the
-//                  point, then touch-drag every frame while held (moving or not), touch-up on release
+//   3. input       the touch filter, if any (Input.h); then the primary touch: touch-down on the
+//                  top-most enabled collider under the point, then touch-drag every frame while
+//                  held (moving or not), touch-up on release
 //   4. physics     fixed steps of kFixedStep s for the time accumulated; after each step,
 //                  contact-begin and contact-stay callbacks for the colliders in contact
 //   5. update      start() for behaviours made since step 2, then update() on active ones
@@ -94,6 +95,8 @@ public:
     void setAudio(AudioOut* audio);
     void setRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
     void setProfiling(bool on) { profiling_ = on; }
+    // Sees the device's touch before the game in the input phase (Input.h); null: none.
+    void setTouchFilter(TouchFilter* filter) { touchFilter_ = filter; }
 
     // Optional services that the run attaches (the Graphics, the advertising layer, the link
     // opener, ...), found by type. A behaviour gets null when this run has none, for example
@@ -188,6 +191,7 @@ private:
     AssetSource* assets_ = nullptr;
     AudioOut* audio_ = nullptr;
     FrameRenderer* renderer_ = nullptr;
+    TouchFilter* touchFilter_ = nullptr;
     std::unordered_map<std::type_index, void*> services_;
     std::vector<std::function<void(float)>> animationHooks_;
     double physicsTime_ = 0;

@@ -38,6 +38,8 @@ public:
     void wantScreen() { screenWanted_ = true; }
     // Draws the screen's cameras unless they are drawn for the current frame already.
     void drawScreenNow(Engine& engine);
+    // The screen's cameras are drawn for the current frame (always, unless on demand).
+    bool screenDrawn() const { return screenDrawn_; }
 
 private:
     void collect(Engine& engine, const Camera& camera);

@@ -55,5 +55,22 @@ for stage in Paw Cutting Polish Painted Next Closed Powder FacePowderBrush Perfu
 done
 first_error=$(grep -m1 '^\[error\]' "$out/err")
 check "no error line on stderr (first: ${first_error:-none})" test -z "$first_error"
+check "no parental gate by default on the desktop" test "$(grep -c '"kind":"gate"' "$out/t.jsonl")" = 0
+
+# With the parental gate on, the player holds its button before the share and the rate link:
+# each goes out at the frame the gate lets it through, and the visit still ends at home.
+"$bin" --headless --size 270x480 --autoplay --seed 5 --frames 6000 --parental-gate on --data-dir "$out/gated" \
+  --trace "$out/g.jsonl" >/dev/null 2>"$out/gerr"
+rc=$?
+check "gated: exits 0 (got $rc)" test "$rc" = 0
+gates=$(grep '"kind":"gate"' "$out/g.jsonl" | grep -o '"event":"[a-z]*","frame":[0-9]*' | cut -d'"' -f4 | tr '\n' ' ')
+check "gated: shown and passed for the share and the link (saw: $gates)" test "$gates" = "shown passed shown passed "
+frame_of() { grep "$1" "$out/g.jsonl" | head -1 | grep -o '"frame":[0-9]*' | cut -d: -f2; }
+passed=$(grep '"event":"passed"' "$out/g.jsonl" | grep -o '"frame":[0-9]*' | cut -d: -f2 | tr '\n' ' ')
+check "gated: the share and the rate link go out as the gate passes (gate: $passed)" \
+  test "$(frame_of '"kind":"share"') $(frame_of '"url":"market://details?id=') " = "$passed"
+check "gated: the visit ends with the home screen loaded again" \
+  grep -q '"event":"loaded".*"name":"Home"' <<<"$(grep '"kind":"scene"' "$out/g.jsonl" | tail -1)"
+check "gated: no error in the log" test "$(grep -c '"level":"error"' "$out/g.jsonl")" = 0
 echo "$passes passed, $failures failed"
 test "$failures" = 0

@@ -110,6 +110,7 @@ done
 expect_exit2 "unknown option" --wobble
 expect_exit2 "malformed size" --size 10x
 expect_exit2 "malformed frames" --frames -3
+expect_exit2 "parental gate neither on nor off" --parental-gate maybe
 
 echo "$passes passed, $failures failed"
 test "$failures" = 0
