@@ -76,7 +76,6 @@ bool GameServices::readLinkSettings(const std::string& contentDir, std::string* 
     return ok;
 }
 
-
 bool GameServices::readGateSetting(const std::string& contentDir, GateBuild build, std::string* error) {
     bool on = gateDefault(build);
     bool ok = sp::readGateSetting(contentDir + "/settings/gate.json", build, on, error);

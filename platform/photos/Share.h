@@ -28,6 +28,9 @@ public:
     virtual bool inEditor() const = 0;
     // Asks the system to share the picture saved at `path`.
     virtual bool shareImage(const std::string& path) = 0;
+    // The request for the picture at `path` is held back for now (a check for grown-ups comes
+    // first); shareImage() may follow, or never come.
+    virtual void requestHeld(const std::string& path) { (void)path; }
 };
 
 }  // namespace sp

@@ -189,14 +189,19 @@ for (const phone of phones) {
     });
 
     // Home, bath and spa, played by the built-in player through the same touch input, to the
-    // rating panel on the spa's last panel.
+    // rating panel on the spa's last panel. The share on the way waits for the parental gate,
+    // on in the browser, whose button the player holds.
     test('the built-in player plays a whole visit to the rating panel', async () => {
       // A smaller canvas: the player's moves do not depend on it, and the visit takes less time.
       const { context, page, errors } = await openGame(phone, { query: '?autoplay&seed=7&maxside=960' });
       const started = Date.now();
       await waitFor(page, 'the rating panel',
         async () => (await page.evaluate(() => window.sudsy.activeWith('RatePanel'))).length > 0, 300000);
-      assert.equal((await status(page)).scene, 'Velvetnook');
+      const reached = await status(page);
+      assert.equal(reached.scene, 'Velvetnook');
+      assert.equal(reached.gate.on, true);
+      assert.equal(reached.gate.passed, 1, 'the share went out through the gate');
+      assert.equal(reached.gate.shown, false);
       await page.waitForTimeout(1000);  // the panel settles
       await keepShot(page, phone, '4-rating');
       (figures[phone.name] ??= {}).visitToRatingPanelSeconds = Math.round((Date.now() - started) / 1000);

@@ -14,19 +14,23 @@
 
 #include <string>
 
+#include "WebFiles.h"
 #include "photos/Share.h"
 
 namespace sp {
 
 class Log;
 class Trace;
-class NewFiles;
 
 class WebShare final : public Share {
 public:
     WebShare(Log& log, Trace& trace, NewFiles* pictures) : log_(log), trace_(trace), pictures_(pictures) {}
     bool inEditor() const override { return false; }
     bool shareImage(const std::string& path) override;
+    // A picture waiting to be shared is not offered as a download meanwhile.
+    void requestHeld(const std::string& path) override {
+        if (pictures_) pictures_->ignore(path);
+    }
 
 private:
     Log& log_;
