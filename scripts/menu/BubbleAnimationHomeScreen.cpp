@@ -3,6 +3,9 @@
 #include "ads/Ads.h"
 #include "common/BubbleWaterTalkMoving.h"
 #include "core/Engine.h"
+#include "physics/Physics2D.h"
+
+#include <algorithm>
 
 namespace sp {
 namespace {
@@ -12,11 +15,41 @@ constexpr float kBubblePeriod = 0.2f;
 constexpr float kHalfWidth = 1.5f;     // the area bubbles appear in, centred on the origin
 constexpr float kHalfHeight = 2.5f;
 constexpr float kDepth = 4.5f;
+// Bubbles keep this far from what they must not cover (world units): the title bobs after the
+// bubbles are checked in a frame.
+constexpr float kClearance = 0.1f;
+
+// The world rectangle of an object's sprite (rotation and scale included), else of its collider.
+bool worldRect(const Object& o, RectF& out) {
+    if (auto* sr = o.get<SpriteRenderer>(); sr && !sr->sprite.empty()) {
+        RectF r = sr->sprite.localRect();
+        Affine2 m = o.localToWorld();
+        float xs[4], ys[4];
+        const Vec3 corners[4] = {{r.x, r.y, 0}, {r.x + r.width, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}};
+        for (int i = 0; i < 4; ++i) {
+            Vec3 w = m.apply(corners[i]);
+            xs[i] = w.x;
+            ys[i] = w.y;
+        }
+        float x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
+        float y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
+        out = {x0, y0, x1 - x0, y1 - y0};
+        return true;
+    }
+    auto* collider = o.get<Collider2D>();
+    return collider && collider->worldBounds(out);
+}
+
+bool overlap(const RectF& a, const RectF& b, float margin) {
+    return a.x - margin < b.x + b.width && b.x < a.x + a.width + margin && a.y - margin < b.y + b.height &&
+           b.y < a.y + a.height + margin;
+}
 
 }  // namespace
 
 void BubbleAnimationHomeScreen::describe(Fields<BubbleAnimationHomeScreen>& f) {
     f.field("Bubbles", &BubbleAnimationHomeScreen::Bubbles);
+    f.field("KeepClear", &BubbleAnimationHomeScreen::KeepClear);
 }
 
 void BubbleAnimationHomeScreen::bindMessages(MessageTable<BubbleAnimationHomeScreen>& t) {
@@ -41,6 +74,30 @@ void BubbleAnimationHomeScreen::CreateRandomBubbles() {
     Object* bubble = instantiate(*Bubbles.at(which), {x, y, kDepth});
     bubble->setTag("Bubble");
     bubble->add<BubbleWaterTalkMoving>();
+    if (!hideIfInTheWay(*bubble)) shown_.push_back(bubble->handle());
+}
+
+// After the physics step has moved the bubbles, before anything is drawn or touched.
+void BubbleAnimationHomeScreen::update() {
+    shown_.erase(std::remove_if(shown_.begin(), shown_.end(),
+                                [this](const ObjectHandle& h) {
+                                    Object* bubble = h.get();
+                                    return !bubble || hideIfInTheWay(*bubble);
+                                }),
+                 shown_.end());
+}
+
+bool BubbleAnimationHomeScreen::hideIfInTheWay(Object& bubble) {
+    RectF mine;
+    if (KeepClear.empty() || !worldRect(bubble, mine)) return false;
+    for (const Ref<Object>& clear : KeepClear) {
+        RectF theirs;
+        if (!clear || !clear->activeInHierarchy() || !worldRect(*clear, theirs) || !overlap(mine, theirs, kClearance)) continue;
+        if (auto* sr = bubble.get<SpriteRenderer>()) sr->setEnabled(false);
+        if (auto* collider = bubble.get<Collider2D>()) collider->setEnabled(false);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace sp

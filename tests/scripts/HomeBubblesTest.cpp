@@ -105,6 +105,53 @@ TEST_F(HomeBubblesTest, EveryBubbleDriftsSlowlyAndIsGoneSevenAndAHalfSecondsAfte
     EXPECT_LE(alive, 38u);
 }
 
+// The title, the kitten's face and the buttons stay clear: no bubble that can be seen or touched
+// covers any of them, frame after frame, and a touch near the mute button's edge reaches it.
+TEST_F(HomeBubblesTest, NoShownBubbleCoversTheTitleTheFaceOrAButtonAndMuteTakesEveryTap) {
+    loadHome();
+    auto spriteRect = [&](const char* path) {
+        Object& o = obj(path);
+        RectF r = o.get<SpriteRenderer>()->sprite.localRect();
+        Vec3 p = o.position(), s = o.localScale();
+        return RectF{p.x + r.x * s.x, p.y + r.y * s.y, r.width * s.x, r.height * s.y};
+    };
+    int shown = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        frames(1);
+        RectF face;
+        ASSERT_TRUE(obj("Kitty/Face").get<Collider2D>()->worldBounds(face));
+        const RectF clear[] = {spriteRect("Title"), face, spriteRect("PlayButton"), spriteRect("FbLikeButton"),
+                               spriteRect("MuteButton")};
+        for (Object* b : tagged("Bubble")) {
+            auto* collider = b->get<Collider2D>();
+            RectF r;
+            if (!collider->enabled() || !collider->worldBounds(r)) continue;
+            EXPECT_TRUE(b->get<SpriteRenderer>()->enabled());
+            ++shown;
+            for (const RectF& c : clear) {
+                bool overlaps = r.x < c.x + c.width && c.x < r.x + r.width && r.y < c.y + c.height && c.y < r.y + r.height;
+                EXPECT_FALSE(overlaps) << "frame " << frame << ": a bubble at " << b->position().x << ", "
+                                       << b->position().y;
+            }
+        }
+    }
+    EXPECT_GT(shown, 600) << "bubbles still show where nothing is covered";
+    Object& mute = obj("MuteButton");
+    RectF m = spriteRect("MuteButton");
+    for (int i = 0; i < 20; ++i) {
+        int before = engine().store().getInt("Sound");
+        // Near the button's edge, a different side each time.
+        float dx = (i % 2 ? 0.3f : -0.3f) * m.width, dy = (i % 4 < 2 ? 0.3f : -0.3f) * m.height;
+        Vec2 at = engine().input().worldToScreen(*engine().mainCamera(), mute.position() + Vec3{dx, dy, 0});
+        touch(true, at);
+        frames(1);
+        touch(false, at);
+        frames(1);
+        EXPECT_NE(engine().store().getInt("Sound"), before) << "tap " << i;
+        run(0.4);
+    }
+}
+
 // The picture goes at once, the star stays where the bubble was until its own timed end, the
 // bubble object 0.2 s later; a second tap in those 0.2 s pops it again. With sound off all of it
 // happens silently.
