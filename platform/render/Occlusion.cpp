@@ -1,6 +1,7 @@
 #include "render/Occlusion.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sp {
 namespace {
