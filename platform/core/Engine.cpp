@@ -99,8 +99,9 @@ void Engine::frame(float dt) {
     // 3. input
     markPhase(2);
     if (touchFilter_) {
-        input_.setFilteredTouch(
-            touchFilter_->filter(input_.rawTouch(), dt, input_.screenWidth(), input_.screenHeight()));
+        const TouchState touch =
+            touchFilter_->filter(input_.rawTouch(), dt, input_.screenWidth(), input_.screenHeight());
+        input_.setFilteredTouch(touch, touchFilter_->coversGame());
     }
     dispatchTouch();
     // 4. physics

@@ -24,6 +24,8 @@ class TouchFilter {
 public:
     virtual ~TouchFilter() = default;
     virtual TouchState filter(const TouchState& raw, float dt, int screenWidth, int screenHeight) = 0;
+    // True while something drawn by the filter covers the game and takes its touches.
+    virtual bool coversGame() const { return false; }
 };
 
 class Input {
@@ -32,7 +34,13 @@ public:
     const TouchState& rawTouch() const { return raw_; }
     // The device's touch; the game gets it as it is unless a filter answers otherwise.
     void setTouch(const TouchState& t) { raw_ = touch_ = t; }
-    void setFilteredTouch(const TouchState& t) { touch_ = t; }
+    void setFilteredTouch(const TouchState& t, bool covered) {
+        touch_ = t;
+        covered_ = covered;
+    }
+    // The game is covered this frame (a check before a link is shown): things that wait for the
+    // child to be idle should wait too.
+    bool gameCovered() const { return covered_; }
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
     void setScreenSize(int w, int h) {
@@ -48,6 +56,7 @@ private:
     TouchState raw_;
     TouchState touch_;
     int width_ = 1080, height_ = 1920;
+    bool covered_ = false;
 };
 
 }  // namespace sp

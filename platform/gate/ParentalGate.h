@@ -65,6 +65,7 @@ public:
     int passedCount() const { return passed_; }
 
     TouchState filter(const TouchState& raw, float dt, int screenWidth, int screenHeight) override;
+    bool coversGame() const override { return shown_; }
 
 private:
     void press(const TouchState& raw, const GateLayout& layout);

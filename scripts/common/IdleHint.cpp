@@ -35,9 +35,10 @@ void IdleHint::describe(Fields<IdleHint>& f) {
 
 void IdleHint::start() { hide(); }
 
-// A touch hides the hint in the frame it begins, before anything is drawn.
+// A touch hides the hint in the frame it begins, before anything is drawn. While the game is
+// covered (the grown-ups' check before a link) the hint waits as if the child were touching.
 void IdleHint::update() {
-    if (input().touch().held) {
+    if (input().touch().held || input().gameCovered()) {
         idle_ = 0;
         shown_ = Ref<HintStep>();
         hide();

@@ -10,6 +10,7 @@
 #include "gate/GatedShare.h"
 #include "gate/ParentalGate.h"
 #include "photos/DesktopShare.h"
+#include "common/IdleHint.h"
 
 namespace sp::test {
 namespace {
@@ -92,6 +93,26 @@ TEST_F(GateTest, TheLinkWaitsForAFullHoldAndGoesOutOnceAnEarlyReleaseLetsNothing
     EXPECT_EQ(gate_->passedCount(), 1);
     EXPECT_EQ(engine().scenes().buildIndex(), 0) << "the home screen stays";
     EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// The child's idle hint waits while the gate covers the game, and comes back 4 s after it closes.
+TEST_F(GateTest, TheIdleHintWaitsWhileTheGateIsShown) {
+    loadGated(true);
+    IdleHint& hint = *obj("IdleHint").get<IdleHint>();
+    auto hintVisible = [&] { return hint.Hand->activeSelf() || hint.Ring->activeSelf(); };
+    EXPECT_EQ(framesUntilLiked(), -1);
+    ASSERT_TRUE(gate_->shown());
+    run(6);
+    EXPECT_FALSE(hintVisible());
+
+    holdButton(kHoldFrames + 1);
+    touch(false, button());
+    frames(1);
+    ASSERT_FALSE(gate_->shown());
+    run(3.8);
+    EXPECT_FALSE(hintVisible());
+    run(0.6);
+    EXPECT_TRUE(hintVisible());
 }
 
 // Neither a touch outside the panel (here on the mute button) nor the close button reaches the
