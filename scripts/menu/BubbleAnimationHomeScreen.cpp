@@ -74,30 +74,30 @@ void BubbleAnimationHomeScreen::CreateRandomBubbles() {
     Object* bubble = instantiate(*Bubbles.at(which), {x, y, kDepth});
     bubble->setTag("Bubble");
     bubble->add<BubbleWaterTalkMoving>();
-    if (!hideIfInTheWay(*bubble)) shown_.push_back(bubble->handle());
+    keepTouchesClear(*bubble);
+    bubbles_.push_back(bubble->handle());
 }
 
 // After the physics step has moved the bubbles, before anything is drawn or touched.
 void BubbleAnimationHomeScreen::update() {
-    shown_.erase(std::remove_if(shown_.begin(), shown_.end(),
-                                [this](const ObjectHandle& h) {
-                                    Object* bubble = h.get();
-                                    return !bubble || hideIfInTheWay(*bubble);
-                                }),
-                 shown_.end());
+    bubbles_.erase(std::remove_if(bubbles_.begin(), bubbles_.end(), [](const ObjectHandle& h) { return !h.get(); }),
+                   bubbles_.end());
+    for (const ObjectHandle& h : bubbles_) keepTouchesClear(*h.get());
 }
 
-bool BubbleAnimationHomeScreen::hideIfInTheWay(Object& bubble) {
+void BubbleAnimationHomeScreen::keepTouchesClear(Object& bubble) {
+    auto* collider = bubble.get<Collider2D>();
     RectF mine;
-    if (KeepClear.empty() || !worldRect(bubble, mine)) return false;
+    if (!collider || KeepClear.empty() || !worldRect(bubble, mine)) return;
+    bool inTheWay = false;
     for (const Ref<Object>& clear : KeepClear) {
         RectF theirs;
-        if (!clear || !clear->activeInHierarchy() || !worldRect(*clear, theirs) || !overlap(mine, theirs, kClearance)) continue;
-        if (auto* sr = bubble.get<SpriteRenderer>()) sr->setEnabled(false);
-        if (auto* collider = bubble.get<Collider2D>()) collider->setEnabled(false);
-        return true;
+        if (clear && clear->activeInHierarchy() && worldRect(*clear, theirs) && overlap(mine, theirs, kClearance)) {
+            inTheWay = true;
+            break;
+        }
     }
-    return false;
+    if (collider->enabled() == inTheWay) collider->setEnabled(!inTheWay);
 }
 
 }  // namespace sp

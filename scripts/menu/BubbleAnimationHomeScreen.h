@@ -7,11 +7,12 @@
 // Each template carries a SpriteRenderer, a collider and a BubbleTap, and no rigid body. The
 // bubbles' layer is set to pass through itself: bubbles never report contacts among themselves.
 //
-// KeepClear names what bubbles must never cover (the title, the kitten's face, the buttons): the
-// rectangle of each one's sprite, or of its collider where it has no sprite. A bubble that
-// appears on one, or drifts onto one, is hidden at once (picture and collider off, so a touch
-// there reaches what is under it) and lives out its 7.5 s unseen: when and where bubbles are
-// made, and how long each lives, stay as they are.
+// KeepClear names what bubbles must never cover (the title, the kitten, the buttons): the
+// rectangle of each one's sprite, or of its collider where it has no sprite. The bubbles are
+// drawn behind those (the scene gives them a lower sorting order), so they rise from behind the
+// kitten and pass behind the title; while a bubble overlaps one of them its collider is off, so
+// a touch there reaches the button (or the kitten) and never pops a bubble hidden behind it.
+// When and where bubbles are made, and how long each lives, stay as they are.
 #pragma once
 
 #include <vector>
@@ -36,10 +37,10 @@ public:
 
 private:
     void CreateRandomBubbles();
-    // Hides a shown bubble that covers anything of KeepClear; true if it did.
-    bool hideIfInTheWay(Object& bubble);
+    // Switches a bubble's collider off while it overlaps anything of KeepClear, on again after.
+    void keepTouchesClear(Object& bubble);
 
-    std::vector<ObjectHandle> shown_;  // bubbles made and not hidden
+    std::vector<ObjectHandle> bubbles_;  // the bubbles made and still alive
 };
 
 }  // namespace sp

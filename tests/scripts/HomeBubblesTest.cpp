@@ -105,9 +105,10 @@ TEST_F(HomeBubblesTest, EveryBubbleDriftsSlowlyAndIsGoneSevenAndAHalfSecondsAfte
     EXPECT_LE(alive, 38u);
 }
 
-// The title, the kitten's face and the buttons stay clear: no bubble that can be seen or touched
-// covers any of them, frame after frame, and a touch near the mute button's edge reaches it.
-TEST_F(HomeBubblesTest, NoShownBubbleCoversTheTitleTheFaceOrAButtonAndMuteTakesEveryTap) {
+// The title, the kitten and the buttons stay clear: every bubble is drawn behind them, and no
+// bubble that can be touched overlaps any of them, frame after frame, while the bubbles stay as
+// many as before; a touch near the mute button's edge reaches it.
+TEST_F(HomeBubblesTest, NoBubbleCoversTheTitleTheKittenOrAButtonAndMuteTakesEveryTap) {
     loadHome();
     auto spriteRect = [&](const char* path) {
         Object& o = obj(path);
@@ -115,19 +116,23 @@ TEST_F(HomeBubblesTest, NoShownBubbleCoversTheTitleTheFaceOrAButtonAndMuteTakesE
         Vec3 p = o.position(), s = o.localScale();
         return RectF{p.x + r.x * s.x, p.y + r.y * s.y, r.width * s.x, r.height * s.y};
     };
-    int shown = 0;
+    const char* kept[] = {"Title", "Kitty", "PlayButton", "FbLikeButton", "MuteButton"};
+    int lowestKept = 1 << 30;
+    for (const char* path : kept) lowestKept = std::min(lowestKept, obj(path).get<SpriteRenderer>()->sortingOrder);
+    int touchable = 0;
+    size_t drawn = 0;
     for (int frame = 0; frame < 600; ++frame) {
         frames(1);
-        RectF face;
-        ASSERT_TRUE(obj("Kitty/Face").get<Collider2D>()->worldBounds(face));
-        const RectF clear[] = {spriteRect("Title"), face, spriteRect("PlayButton"), spriteRect("FbLikeButton"),
-                               spriteRect("MuteButton")};
+        RectF clear[5];
+        for (int i = 0; i < 5; ++i) clear[i] = spriteRect(kept[i]);
         for (Object* b : tagged("Bubble")) {
+            auto* sprite = b->get<SpriteRenderer>();
+            EXPECT_LT(sprite->sortingOrder, lowestKept);
+            if (sprite->enabled() && frame >= 300) ++drawn;
             auto* collider = b->get<Collider2D>();
             RectF r;
             if (!collider->enabled() || !collider->worldBounds(r)) continue;
-            EXPECT_TRUE(b->get<SpriteRenderer>()->enabled());
-            ++shown;
+            ++touchable;
             for (const RectF& c : clear) {
                 bool overlaps = r.x < c.x + c.width && c.x < r.x + r.width && r.y < c.y + c.height && c.y < r.y + r.height;
                 EXPECT_FALSE(overlaps) << "frame " << frame << ": a bubble at " << b->position().x << ", "
@@ -135,7 +140,8 @@ TEST_F(HomeBubblesTest, NoShownBubbleCoversTheTitleTheFaceOrAButtonAndMuteTakesE
             }
         }
     }
-    EXPECT_GT(shown, 600) << "bubbles still show where nothing is covered";
+    EXPECT_GT(touchable, 150) << "bubbles can still be popped where nothing is covered";
+    EXPECT_GE(drawn / 300, 30u) << "about 38 bubbles are drawn at a time";
     Object& mute = obj("MuteButton");
     RectF m = spriteRect("MuteButton");
     for (int i = 0; i < 20; ++i) {
@@ -164,6 +170,8 @@ TEST_F(HomeBubblesTest, ATappedBubblePopsWithASoundLeavesAStarAndGoesAFifthOfASe
         loadHome();
         run(0.1);
         Object& bubble = onlyBubble();
+        bubble.setPosition({2.3f, 1.2f, bubble.position().z});  // out in the sky, clear of the kitten
+        frames(2);  // its collider is on again, and the physics world has it
         ObjectHandle handle = bubble.handle();
         Vec3 at = bubble.position();
         press(bubble.path());
