@@ -11,11 +11,7 @@ trap 'rm -rf "$out"' EXIT
 "$bin" --headless --size 270x480 --autoplay --seed 5 --frames 5700 --data-dir "$out/data" \
   --trace "$out/t.jsonl" --gallery "$out/gallery" >/dev/null 2>"$out/err"
 rc=$?
-passes=0 failures=0
-check() {
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; passes=$((passes + 1)); else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/check.sh"
 check "exits 0 (got $rc)" test "$rc" = 0
 order=$(grep -o '"name":"\(PlayButtonMouseUp\|SoapMouseDown\|ShowerMouseDown\|TowelMouseDown\|DryerMouseDown\|CurtainTasselMouseDown\)"' "$out/t.jsonl" | uniq | cut -d'"' -f4 | tr '\n' ' ')
 check "Play, then the tools in order, then the tassel (saw: $order)" \
@@ -72,5 +68,4 @@ check "gated: the share and the rate link go out as the gate passes (gate: $pass
 check "gated: the visit ends with the home screen loaded again" \
   grep -q '"event":"loaded".*"name":"Home"' <<<"$(grep '"kind":"scene"' "$out/g.jsonl" | tail -1)"
 check "gated: no error in the log" test "$(grep -c '"level":"error"' "$out/g.jsonl")" = 0
-echo "$passes passed, $failures failed"
-test "$failures" = 0
+check_summary

@@ -6,12 +6,7 @@ set -u
 bin=$1
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-failures=0
-passes=0
-check() {  # description, then a command that must succeed
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; passes=$((passes + 1)); else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/check.sh"
 # case: description | file removed from the content | first scene | input script | text of the one error line
 cases=(
   "missing picture|textures/play_button.png|Home||play_button.png"
@@ -46,5 +41,4 @@ rc=$?
 check "no voice files: the game goes on (exit code $rc)" test "$rc" = 0
 check "no voice files: no error line" test "$(cat "$out/stdout" "$out/stderr" | grep -c '^\[error\]')" = 0
 check "no voice files: one info line says so" test "$(cat "$out/stdout" "$out/stderr" | grep -c "voice was not built")" = 1
-echo "$passes passed, $failures failed"
-test "$failures" = 0
+check_summary

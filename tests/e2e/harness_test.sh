@@ -7,17 +7,12 @@ bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
 trap 'umount "$out/small" 2>/dev/null; rm -rf "$out"' EXIT
-failures=0
 # The test scenes, with the shaders and materials the build made.
 content="$out/content"
 mkdir -p "$content"
 cp -r "$here/content/scenes" "$content/"
 for d in shaders materials; do cp -r "$(dirname "$bin")/content/$d" "$content/" 2>/dev/null || true; done
-passes=0
-check() {  # description, then a command that must succeed
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; passes=$((passes + 1)); else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/check.sh"
 expect_exit2() {  # description, then the arguments
   local what=$1; shift
   "$bin" --headless --data-dir "$out" "$@" >"$out/stdout" 2>"$out/stderr"
@@ -112,5 +107,4 @@ expect_exit2 "malformed size" --size 10x
 expect_exit2 "malformed frames" --frames -3
 expect_exit2 "parental gate neither on nor off" --parental-gate maybe
 
-echo "$passes passed, $failures failed"
-test "$failures" = 0
+check_summary

@@ -10,11 +10,7 @@ trap 'rm -rf "$out"' EXIT
 "$bin" --headless --size 270x480 --autoplay --hint-pauses --seed 5 --frames 10500 --data-dir "$out/data" \
   --trace "$out/t.jsonl" --gallery "$out/gallery" >/dev/null 2>"$out/err"
 rc=$?
-passes=0 failures=0
-check() {
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; passes=$((passes + 1)); else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/check.sh"
 check "exits 0 (got $rc)" test "$rc" = 0
 expected="Home-hint-TapPlay
 Sudhollow-hint-DragSoap
@@ -39,5 +35,4 @@ check "no error in the log" test "$(grep -c '"level":"error"' "$out/t.jsonl")" =
 rc=$?
 check "without --autoplay: exit 2 and one line (got $rc: $(cat "$out/err2"))" \
   test "$rc $(wc -l <"$out/err2")" = "2 1"
-echo "$passes passed, $failures failed"
-test "$failures" = 0
+check_summary

@@ -18,12 +18,7 @@ class BathTest : public HomeTest {
 protected:
     void SetUp() override {
         HomeTest::SetUp();
-        std::filesystem::copy_file(sourceContent() / "scenes" / "Sudhollow.json", dir_ / "scenes" / "Sudhollow.json");
-        loadHome();
-        frames(1);
-        std::string error;
-        ASSERT_TRUE(engine().scenes().loadNow("Sudhollow", &error)) << error;
-        run(1.5);  // the tools' entry is over
+        loadRealBath();
     }
     Object& tool(const std::string& name) { return obj(kTools + name); }
     BathManager& bath() { return *obj("BathManager").get<BathManager>(); }

@@ -135,6 +135,17 @@ protected:
         ASSERT_TRUE(engine().scenes().loadNow("Home", &error)) << error;
     }
 
+    // The real bath, reached from the real home screen; then 1.5 s, by when the tools' entry is
+    // over and the soap is usable.
+    void loadRealBath() {
+        std::filesystem::copy_file(sourceContent() / "scenes" / "Sudhollow.json", dir_ / "scenes" / "Sudhollow.json");
+        loadHome();
+        frames(1);
+        std::string error;
+        ASSERT_TRUE(engine().scenes().loadNow("Sudhollow", &error)) << error;
+        run(1.5);
+    }
+
     // Ends this run and starts another on the same data folder, as a player reopening the game.
     void restart() {
         engine_.reset();

@@ -12,12 +12,7 @@ class StepRewardsTest : public HomeTest {
 protected:
     void SetUp() override {
         HomeTest::SetUp();
-        std::filesystem::copy_file(sourceContent() / "scenes" / "Sudhollow.json", dir_ / "scenes" / "Sudhollow.json");
-        loadHome();
-        frames(1);
-        std::string error;
-        ASSERT_TRUE(engine().scenes().loadNow("Sudhollow", &error)) << error;
-        run(1.5);  // the tools' entry is over and the soap is usable
+        loadRealBath();
     }
     Object& tool(const std::string& name) { return obj("BathCleaningToolsParent/" + name); }
     bool eyesShut() { return obj("HappyEyes").activeSelf(); }
