@@ -74,6 +74,7 @@ void BubbleAnimationHomeScreen::CreateRandomBubbles() {
     Object* bubble = instantiate(*Bubbles.at(which), {x, y, kDepth});
     bubble->setTag("Bubble");
     bubble->add<BubbleWaterTalkMoving>();
+    measureKeepClear();
     keepTouchesClear(*bubble);
     bubbles_.push_back(bubble->handle());
 }
@@ -82,21 +83,25 @@ void BubbleAnimationHomeScreen::CreateRandomBubbles() {
 void BubbleAnimationHomeScreen::update() {
     bubbles_.erase(std::remove_if(bubbles_.begin(), bubbles_.end(), [](const ObjectHandle& h) { return !h.get(); }),
                    bubbles_.end());
+    measureKeepClear();
     for (const ObjectHandle& h : bubbles_) keepTouchesClear(*h.get());
+}
+
+// The rectangles of what bubbles keep clear of, once a frame (the title bobs).
+void BubbleAnimationHomeScreen::measureKeepClear() {
+    clearRects_.clear();
+    for (const Ref<Object>& clear : KeepClear) {
+        RectF r;
+        if (clear && clear->activeInHierarchy() && worldRect(*clear, r)) clearRects_.push_back(r);
+    }
 }
 
 void BubbleAnimationHomeScreen::keepTouchesClear(Object& bubble) {
     auto* collider = bubble.get<Collider2D>();
     RectF mine;
-    if (!collider || KeepClear.empty() || !worldRect(bubble, mine)) return;
-    bool inTheWay = false;
-    for (const Ref<Object>& clear : KeepClear) {
-        RectF theirs;
-        if (clear && clear->activeInHierarchy() && worldRect(*clear, theirs) && overlap(mine, theirs, kClearance)) {
-            inTheWay = true;
-            break;
-        }
-    }
+    if (!collider || clearRects_.empty() || !worldRect(bubble, mine)) return;
+    bool inTheWay = std::any_of(clearRects_.begin(), clearRects_.end(),
+                                [&](const RectF& theirs) { return overlap(mine, theirs, kClearance); });
     if (collider->enabled() == inTheWay) collider->setEnabled(!inTheWay);
 }
 

@@ -20,6 +20,7 @@
 #include "core/Behaviour.h"
 #include "core/Fields.h"
 #include "core/Handle.h"
+#include "core/Math.h"
 
 namespace sp {
 
@@ -39,8 +40,10 @@ private:
     void CreateRandomBubbles();
     // Switches a bubble's collider off while it overlaps anything of KeepClear, on again after.
     void keepTouchesClear(Object& bubble);
+    void measureKeepClear();
 
     std::vector<ObjectHandle> bubbles_;  // the bubbles made and still alive
+    std::vector<RectF> clearRects_;      // KeepClear's world rectangles this frame
 };
 
 }  // namespace sp
