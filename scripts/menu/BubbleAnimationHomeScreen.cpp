@@ -74,17 +74,20 @@ void BubbleAnimationHomeScreen::CreateRandomBubbles() {
     Object* bubble = instantiate(*Bubbles.at(which), {x, y, kDepth});
     bubble->setTag("Bubble");
     bubble->add<BubbleWaterTalkMoving>();
+    auto* collider = bubble->get<Collider2D>();
+    auto* sprite = bubble->get<SpriteRenderer>();
+    if (!collider || !sprite || sprite->sprite.empty()) return;
+    bubbles_.push_back({bubble->handle(), collider, sprite->sprite.localRect()});
     measureKeepClear();
-    keepTouchesClear(*bubble);
-    bubbles_.push_back(bubble->handle());
+    keepTouchesClear(bubbles_.back());
 }
 
 // After the physics step has moved the bubbles, before anything is drawn or touched.
 void BubbleAnimationHomeScreen::update() {
-    bubbles_.erase(std::remove_if(bubbles_.begin(), bubbles_.end(), [](const ObjectHandle& h) { return !h.get(); }),
+    bubbles_.erase(std::remove_if(bubbles_.begin(), bubbles_.end(), [](const Tracked& b) { return !b.handle.get(); }),
                    bubbles_.end());
     measureKeepClear();
-    for (const ObjectHandle& h : bubbles_) keepTouchesClear(*h.get());
+    for (const Tracked& b : bubbles_) keepTouchesClear(b);
 }
 
 // The rectangles of what bubbles keep clear of, once a frame (the title bobs).
@@ -96,13 +99,17 @@ void BubbleAnimationHomeScreen::measureKeepClear() {
     }
 }
 
-void BubbleAnimationHomeScreen::keepTouchesClear(Object& bubble) {
-    auto* collider = bubble.get<Collider2D>();
-    RectF mine;
-    if (!collider || clearRects_.empty() || !worldRect(bubble, mine)) return;
+// A bubble is a root object that never turns: its rectangle is its picture's, scaled and moved.
+void BubbleAnimationHomeScreen::keepTouchesClear(const Tracked& bubble) {
+    if (clearRects_.empty()) return;
+    const Object& o = *bubble.handle.get();
+    Vec3 p = o.position(), s = o.localScale();
+    RectF mine{p.x + bubble.local.x * s.x, p.y + bubble.local.y * s.y, bubble.local.width * s.x, bubble.local.height * s.y};
+    if (mine.width < 0) mine = {mine.x + mine.width, mine.y, -mine.width, mine.height};
+    if (mine.height < 0) mine = {mine.x, mine.y + mine.height, mine.width, -mine.height};
     bool inTheWay = std::any_of(clearRects_.begin(), clearRects_.end(),
                                 [&](const RectF& theirs) { return overlap(mine, theirs, kClearance); });
-    if (collider->enabled() == inTheWay) collider->setEnabled(!inTheWay);
+    if (bubble.collider->enabled() == inTheWay) bubble.collider->setEnabled(!inTheWay);
 }
 
 }  // namespace sp

@@ -24,6 +24,8 @@
 
 namespace sp {
 
+class Collider2D;
+
 class BubbleAnimationHomeScreen : public Behaviour {
 public:
     static constexpr const char* kTypeName = "BubbleAnimationHomeScreen";
@@ -38,11 +40,16 @@ public:
 
 private:
     void CreateRandomBubbles();
+    struct Tracked {
+        ObjectHandle handle;
+        Collider2D* collider;  // the bubble's own, alive as long as the handle is
+        RectF local;           // its picture's rectangle around its position, unscaled
+    };
     // Switches a bubble's collider off while it overlaps anything of KeepClear, on again after.
-    void keepTouchesClear(Object& bubble);
+    void keepTouchesClear(const Tracked& bubble);
     void measureKeepClear();
 
-    std::vector<ObjectHandle> bubbles_;  // the bubbles made and still alive
+    std::vector<Tracked> bubbles_;  // the bubbles made and still alive
     std::vector<RectF> clearRects_;      // KeepClear's world rectangles this frame
 };
 
