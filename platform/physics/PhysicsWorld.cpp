@@ -12,6 +12,22 @@
 namespace sp {
 namespace {
 
+// Whether Box2D can make a polygon of these points: three or more that stay apart once it welds
+// close ones together, not all on one line (its hull and centroid need an area).
+bool enclosesArea(const std::vector<b2Vec2>& pts) {
+    constexpr float kWeld = 0.5f * b2_linearSlop;
+    std::vector<b2Vec2> apart;
+    for (const b2Vec2& p : pts) {
+        bool near = std::any_of(apart.begin(), apart.end(), [&](const b2Vec2& q) { return b2DistanceSquared(p, q) < kWeld * kWeld; });
+        if (!near) apart.push_back(p);
+    }
+    for (size_t i = 0; i < apart.size(); ++i)
+        for (size_t j = i + 1; j < apart.size(); ++j)
+            for (size_t k = j + 1; k < apart.size(); ++k)
+                if (std::abs(b2Cross(apart[j] - apart[i], apart[k] - apart[i])) > 1e-4f) return true;
+    return false;
+}
+
 Collider2D* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
 // The object that stands for a collider's side of a contact: its rigid body's object, else its own.
@@ -213,12 +229,14 @@ struct PhysicsWorld::Impl {
             std::vector<b2Vec2> pts;
             if (pc->points.size() >= 3 && pc->points.size() <= b2_maxPolygonVertices) {
                 for (Vec2 p : pc->points) pts.emplace_back(rel.x + (p.x + c.offset.x) * s.x, rel.y + (p.y + c.offset.y) * s.y);
-            } else {
-                pts = {{r.xMin() * s.x, r.yMin() * s.y}, {r.xMax() * s.x, r.yMin() * s.y},
-                       {r.xMax() * s.x, r.yMax() * s.y}, {r.xMin() * s.x, r.yMax() * s.y}};
-                for (auto& p : pts) p += b2Vec2(rel.x, rel.y);
             }
-            poly.Set(pts.data(), static_cast<int32>(pts.size()));  // a degenerate outline becomes a box
+            if (enclosesArea(pts)) {
+                poly.Set(pts.data(), static_cast<int32>(pts.size()));
+            } else {  // a degenerate outline becomes the picture's box
+                float hw = std::max(0.005f, std::abs(r.width * s.x) / 2), hh = std::max(0.005f, std::abs(r.height * s.y) / 2);
+                b2Vec2 centre(rel.x + (r.x + r.width / 2) * s.x, rel.y + (r.y + r.height / 2) * s.y);
+                poly.SetAsBox(hw, hh, centre, 0);
+            }
             def.shape = &poly;
         } else {
             return;

@@ -216,6 +216,32 @@ TEST_F(EngineTest, DumpsShowTheFirstColliderAndTheBody) {
     EXPECT_FALSE(plain.contains("colliderEnabled") || plain.contains("gravityScale"));
 }
 
+// An outline Box2D cannot make a polygon of (points that weld together, all on one line) becomes
+// the picture's box (with no picture, the unit box around the object) instead of failing inside
+// Box2D or becoming its own 2x2 box; a real outline stays itself.
+TEST_F(EngineTest, ADegenerateOutlineBecomesTheBoxOfItsPicture) {
+    struct Case {
+        const char* points;
+        bool solid;
+    };
+    const Case cases[] = {
+        {"[[0, 0], [0, 0], [0, 1]]", false},
+        {"[[0, 0], [1, 1], [2, 2]]", false},
+        {"[[0, 0], [0.001, 0], [0, 0.001]]", false},
+        {"[[0, 0], [2, 0], [0, 2]]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        load(scene(std::string(R"({ "name": "Shape", "components": [ { "type": "PolygonCollider2D", "points": )") +
+                   c.points + " } ] }"));
+        frames(1);
+        Physics& physics = engine().physics();
+        physics.sync();
+        EXPECT_NE(physics.pick({0.4f, 0.4f}), nullptr);
+        EXPECT_EQ(physics.pick({0.9f, 0.9f}) != nullptr, c.solid);
+    }
+}
+
 // The physics re-syncs only what moved, so every change above a collider must reach it: a
 // grandparent moved, a parent turned, hidden and shown, the collider moved to another parent,
 // disabled and enabled, and a collider added to an object after the scene loaded.
