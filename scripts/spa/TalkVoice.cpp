@@ -33,17 +33,19 @@ std::string TalkVoice::clipName(const std::string& line1, const std::string& lin
     return name;
 }
 
-std::string TalkVoice::line(size_t child) {
+const std::string& TalkVoice::line(size_t child) {
+    static const std::string kNone;
     Object* o = child < object().childCount() ? object().child(child) : nullptr;
     TextLabel* label = o ? o->get<TextLabel>() : nullptr;
-    return label ? label->text : std::string();
+    return label ? label->text : kNone;
 }
 
 // The bubble's text is set in the call that made it, before it starts.
 void TalkVoice::start() { speak(); }
 
+// Compares the text as written, so a frame without a rewrite builds no name.
 void TalkVoice::update() {
-    if (clipName(line(0), line(1)) != spoken_) speak();
+    if (line(0) != text1_ || line(1) != text2_) speak();
 }
 
 // Another bubble that has just said the same line (a rewrite reaches every floating bubble).
@@ -56,7 +58,10 @@ bool TalkVoice::saidByAnother(const std::string& clip) const {
 }
 
 void TalkVoice::speak() {
-    std::string name = clipName(line(0), line(1));
+    text1_ = line(0);
+    text2_ = line(1);
+    std::string name = clipName(text1_, text2_);
+    if (name == spoken_) return;  // rewritten to words that name the same clip
     spoken_ = name;
     if (saidByAnother(name)) return;
     spokeAt_ = time().time;

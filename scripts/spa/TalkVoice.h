@@ -30,11 +30,12 @@ public:
     static std::string clipName(const std::string& line1, const std::string& line2);
 
 private:
-    std::string line(size_t child);
+    const std::string& line(size_t child);
     void speak();
     bool saidByAnother(const std::string& clip) const;
 
-    std::string spoken_;      // the clip name of the lines said last
+    std::string text1_, text2_;  // the lines said last, as written
+    std::string spoken_;         // their clip name
     double spokeAt_ = -1e30;  // game time it was said at
 };
 
