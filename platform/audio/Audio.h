@@ -109,6 +109,8 @@ private:
     void decodeDeclared(ClipId clip) const;
     // `sound` converted to the mixer's format; empty (after an error line) when it has no samples.
     std::unique_ptr<MixerClip> convert(const PcmSound& sound, const std::string& name) const;
+    // A WAV file in the mixer's format; empty (after an error line) when it cannot be read.
+    std::unique_ptr<MixerClip> readClip(const std::string& path) const;
 
     int sampleRate_;
     std::unique_ptr<Mixer> mixer_;

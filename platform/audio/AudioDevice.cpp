@@ -45,13 +45,10 @@ void AudioDevice::reportError(const std::string& text) const {
 
 ClipId AudioDevice::loadClip(const std::string& wavPath) {
     if (auto it = clipsByPath_.find(wavPath); it != clipsByPath_.end()) return it->second;
-    PcmSound sound;
-    std::string why;
     ClipId id = kSilentClip;
-    if (readWavFile(wavPath, sound, why)) {
-        id = addClip(sound, wavPath);
-    } else {
-        reportError("audio: " + wavPath + ": " + why + "; it will play as silence");
+    if (std::unique_ptr<MixerClip> clip = readClip(wavPath)) {
+        clips_.push_back(std::move(clip));
+        id = ClipId(clips_.size() - 1);
     }
     clipsByPath_[wavPath] = id;  // failures too, so a broken file is reported once
     return id;
@@ -78,13 +75,21 @@ void AudioDevice::decodeDeclared(ClipId clip) const {
     if (clip >= undecoded_.size() || undecoded_[clip].empty()) return;
     std::string path = std::move(undecoded_[clip]);
     undecoded_[clip].clear();
-    PcmSound sound;
+    if (std::unique_ptr<MixerClip> read = readClip(path)) *clips_[clip] = std::move(*read);
+}
+
+std::unique_ptr<MixerClip> AudioDevice::readClip(const std::string& path) const {
+    auto clip = std::make_unique<MixerClip>();
     std::string why;
-    if (!readWavFile(path, sound, why)) {
+    if (!readMixerClip(path, sampleRate_, *clip, why)) {
         reportError("audio: " + path + ": " + why + "; it will play as silence");
-        return;
+        return nullptr;
     }
-    if (std::unique_ptr<MixerClip> converted = convert(sound, path)) *clips_[clip] = std::move(*converted);
+    if (clip->frames() == 0) {
+        reportError("audio: " + path + ": no samples; it will play as silence");
+        return nullptr;
+    }
+    return clip;
 }
 
 std::unique_ptr<MixerClip> AudioDevice::convert(const PcmSound& sound, const std::string& name) const {

@@ -57,4 +57,27 @@ MixerClip toMixerClip(const PcmSound& sound, int mixerRate) {
     return clip;
 }
 
+bool readMixerClip(const std::string& path, int mixerRate, MixerClip& out, std::string& error) {
+    out = MixerClip{};
+    std::vector<uint8_t> bytes;
+    WavSamples stored;
+    if (!readFileBytes(path, bytes, error) || !findWavSamples(bytes.data(), bytes.size(), stored, error)) return false;
+    if (stored.bits == 16 && !stored.isFloat && stored.sampleRate == mixerRate) {
+        // Already the mixer's format: the samples are copied as they are, with no float copy of
+        // the whole sound in between (a minute of music would take 11 MB more for a moment).
+        out.channels = stored.channels;
+        out.samples.resize(stored.frames * size_t(stored.channels));
+        for (size_t i = 0; i < out.samples.size(); ++i) {
+            const uint8_t* p = stored.data + 2 * i;
+            out.samples[i] = int16_t(uint16_t(p[0] | (p[1] << 8)));
+        }
+        return true;
+    }
+    PcmSound sound;
+    if (!decodeWav(bytes.data(), bytes.size(), sound, error)) return false;
+    bytes = {};
+    out = toMixerClip(sound, mixerRate);
+    return true;
+}
+
 }  // namespace sp

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace sp {
@@ -38,6 +39,8 @@ struct PcmSound;
 // two, samples are rounded to 16 bits (16-bit files exactly), and a different rate is resampled
 // by cubic interpolation (fine for the upsampling and small ratios clips need).
 MixerClip toMixerClip(const PcmSound& sound, int mixerRate);
+// Reads a WAV file into the mixer's format; false with a one-line reason when it cannot.
+bool readMixerClip(const std::string& path, int mixerRate, MixerClip& out, std::string& error);
 
 class Mixer {
 public:

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace sp {
 
@@ -105,8 +104,8 @@ void putTag(std::vector<uint8_t>& out, const char* tag) {
 
 }  // namespace
 
-bool decodeWav(const uint8_t* data, size_t size, PcmSound& out, std::string& error) {
-    out = PcmSound{};
+bool findWavSamples(const uint8_t* data, size_t size, WavSamples& out, std::string& error) {
+    out = WavSamples{};
     if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
         error = "not a RIFF/WAVE file";
         return false;
@@ -138,13 +137,7 @@ bool decodeWav(const uint8_t* data, size_t size, PcmSound& out, std::string& err
                 error = "no samples";
                 return false;
             }
-            size_t bytesPerSample = size_t(format.bits / 8);
-            out.sampleRate = format.sampleRate;
-            out.channels = format.channels;
-            out.samples.resize(frames * size_t(format.channels));
-            for (size_t i = 0; i < out.samples.size(); ++i) {
-                out.samples[i] = decodeSample(data + body + i * bytesPerSample, format);
-            }
+            out = {format.sampleRate, format.channels, format.bits, format.tag == kFormatFloat, data + body, frames};
             return true;
         }
         pos = body + size_t(chunkSize) + (chunkSize & 1u);  // chunks are padded to even sizes
@@ -153,19 +146,48 @@ bool decodeWav(const uint8_t* data, size_t size, PcmSound& out, std::string& err
     return false;
 }
 
-bool readWavFile(const std::string& path, PcmSound& out, std::string& error) {
+bool decodeWav(const uint8_t* data, size_t size, PcmSound& out, std::string& error) {
     out = PcmSound{};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    WavSamples stored;
+    if (!findWavSamples(data, size, stored, error)) return false;
+    WavFormat format;
+    format.tag = stored.isFloat ? kFormatFloat : kFormatPcm;
+    format.bits = stored.bits;
+    size_t bytesPerSample = size_t(stored.bits / 8);
+    out.sampleRate = stored.sampleRate;
+    out.channels = stored.channels;
+    out.samples.resize(stored.frames * size_t(stored.channels));
+    for (size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = decodeSample(stored.data + i * bytesPerSample, format);
+    return true;
+}
+
+bool readFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    bytes.clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
         error = "cannot open the file";
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "read error";
-        return false;
+    // One read of the whole file: the size first, then the bytes straight into place.
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    long size = ok ? std::ftell(f) : -1;
+    ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes.resize(size_t(size));
+        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
     }
-    return decodeWav(bytes.data(), bytes.size(), out, error);
+    std::fclose(f);
+    if (!ok) {
+        bytes.clear();
+        error = "read error";
+    }
+    return ok;
+}
+
+bool readWavFile(const std::string& path, PcmSound& out, std::string& error) {
+    out = PcmSound{};
+    std::vector<uint8_t> bytes;
+    return readFileBytes(path, bytes, error) && decodeWav(bytes.data(), bytes.size(), out, error);
 }
 
 std::vector<uint8_t> encodeWav16(const PcmSound& sound) {

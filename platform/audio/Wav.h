@@ -29,7 +29,20 @@ struct PcmSound {
     float seconds() const { return sampleRate > 0 ? float(frames()) / float(sampleRate) : 0.0f; }
 };
 
+// Where a file's samples lie, as stored, found without decoding them: `data` points into the
+// bytes that were searched and is valid as long as they are.
+struct WavSamples {
+    int sampleRate = 0;
+    int channels = 0;
+    int bits = 0;
+    bool isFloat = false;
+    const uint8_t* data = nullptr;
+    size_t frames = 0;
+};
+
+bool findWavSamples(const uint8_t* data, size_t size, WavSamples& out, std::string& error);
 bool decodeWav(const uint8_t* data, size_t size, PcmSound& out, std::string& error);
+bool readFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 bool readWavFile(const std::string& path, PcmSound& out, std::string& error);
 // 16-bit PCM with the sound's rate and channel count; samples beyond -1..1 are clamped.
 std::vector<uint8_t> encodeWav16(const PcmSound& sound);

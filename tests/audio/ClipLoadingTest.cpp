@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Audio.h"
+#include "Mixer.h"
 #include "TempDir.h"
 #include "WavBytes.h"
 
@@ -121,6 +122,39 @@ TEST(AudioOpen, AlwaysGivesADevice) {
     ASSERT_NE(any, nullptr);
     EXPECT_FALSE(note.empty());
     EXPECT_EQ(any->sampleRate(), AudioDevice::kDefaultSampleRate);
+}
+
+}  // namespace
+}  // namespace sp
+
+namespace sp {
+namespace {
+
+// 16-bit files at the mixer's rate are read without the float route; every other format takes
+// it. Both must give the samples the float route gives, extremes and an odd chunk included.
+TEST(ClipReading, EveryFormatGivesTheSamplesOfTheFloatRoute) {
+    test::TempDir dir{"clipread"};
+    const std::vector<uint8_t> samples = {0x00, 0x80, 0xFF, 0x7F, 0x01, 0x00, 0xFF, 0xFF, 0x34, 0x12, 0x00, 0x00};
+    struct Case { const char* name; uint16_t channels; uint32_t rate; uint16_t bits; };
+    for (const Case& c : {Case{"mono16", 1, 44100, 16}, Case{"stereo16", 2, 44100, 16},
+                          Case{"mono16-22k", 1, 22050, 16}, Case{"mono8", 1, 44100, 8}, Case{"mono24", 1, 44100, 24}}) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.file(std::string(c.name) + ".wav");
+        test::WavBytes::withFormat(1, c.channels, c.rate, c.bits).tag("LIST").u32(3).raw({1, 2, 3, 0}).data(samples).finish().save(path);
+        MixerClip direct;
+        std::string why;
+        ASSERT_TRUE(readMixerClip(path, 44100, direct, why)) << why;
+        PcmSound sound;
+        ASSERT_TRUE(readWavFile(path, sound, why)) << why;
+        MixerClip viaFloats = toMixerClip(sound, 44100);
+        EXPECT_EQ(direct.channels, viaFloats.channels);
+        EXPECT_EQ(direct.samples, viaFloats.samples);
+    }
+    MixerClip none;
+    std::string why;
+    EXPECT_FALSE(readMixerClip(dir.file("absent.wav"), 44100, none, why));
+    EXPECT_EQ(why, "cannot open the file");
+    EXPECT_TRUE(none.samples.empty());
 }
 
 }  // namespace
