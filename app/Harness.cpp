@@ -54,27 +54,15 @@ bool haveDisplay() {
     return (x && *x) || (w && *w);
 }
 
-// Mesa's software renderer (llvmpipe) starts a thread per core; on a surface of up to about a
-// phone's 540x960 the frame is too small to share that widely, and four threads draw it faster
-// and with less CPU time. Larger surfaces keep Mesa's choice, as does a count the user set.
-// Other drivers ignore the variable; the pixels are the same either way.
-void chooseRasterThreads(int width, int height) {
-    constexpr long kSmallSurface = 600L * 1000;
-    if (std::getenv("LP_NUM_THREADS") || long(width) * height > kSmallSurface) return;
-    setenv("LP_NUM_THREADS", "4", 0);
-}
-
 // Opens the window, or the offscreen surface; null (with a note) when neither can be had.
 std::unique_ptr<Display> openDisplay(const Options& o, bool& headless, const RenderSetup& setup, std::string& note) {
     std::string error;
     if (!headless) {
         int w = o.sizeGiven ? o.width : Display::kPortraitWidth, h = o.sizeGiven ? o.height : Display::kPortraitHeight;
-        chooseRasterThreads(w, h);
         if (auto d = Display::createWindow(w, h, o.vsync, &error, setup)) return d;
         note = "no window (" + error + "): running headless";
         headless = true;
     }
-    chooseRasterThreads(o.width, o.height);
     if (auto d = Display::createHeadless(o.width, o.height, &error, setup)) return d;
     note += (note.empty() ? "" : "; ") + std::string("no offscreen surface (") + error + "): running without pictures";
     return nullptr;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "backend/gles/GlesGraphics.h"
+#include "backend/gles/RasterThreads.h"
 #include "render/Display.h"
 
 namespace sp {
@@ -116,6 +117,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Display> Display::createHeadless(int width, int height, std::string* error, const RenderSetup& setup) {
+    chooseRasterThreads(width, height);
     auto display = std::make_unique<HeadlessDisplay>();
     if (!display->open(width, height, setup, error)) return nullptr;
     return display;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "backend/gles/GlesGraphics.h"
+#include "backend/gles/RasterThreads.h"
 #include "render/Letterbox.h"
 #include "render/Display.h"
 
@@ -166,6 +167,7 @@ private:
 
 std::unique_ptr<Display> Display::createWindow(int width, int height, bool vsync, std::string* error,
                                                const RenderSetup& setup) {
+    chooseRasterThreads(width, height);
     auto display = std::make_unique<SdlWindowDisplay>();
     if (!display->open(width, height, vsync, setup, error)) return nullptr;
     return display;
