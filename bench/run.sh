@@ -16,7 +16,8 @@ mkdir -p "$OUT"
 peers="${PEERS:-$here/../../shared/peers}"
 game="$build/sudsypaws"
 home="$build/bench/home/home_bench"
-for f in "$game" "$home"; do [ -x "$f" ] || { echo "bench: no $f (build with -DSP_BUILD_BENCH=ON)" >&2; exit 2; }; done
+floor="$build/bench/floor/window_floor"
+for f in "$game" "$home" "$floor"; do [ -x "$f" ] || { echo "bench: no $f (build with -DSP_BUILD_BENCH=ON)" >&2; exit 2; }; done
 export LANG=en_US.UTF-8
 xvfb=(xvfb-run -a -s '-screen 0 540x960x24')
 bath_frames=1700   # the home screen to the spa's request
@@ -55,6 +56,16 @@ cold_ms() {
     "$game" "$OUT/data" 2>/dev/null | tail -1
 }
 cold_dummy_ms() { SDL_AUDIODRIVER=dummy cold_ms "$@"; }
+# The floor: a bare SDL window with a GLES 2 context that only clears and presents.
+floor_ms() {
+  "${xvfb[@]}" /usr/bin/time -v "$floor" frames "$frames" >"$1" 2>&1
+  awk -F= '/^ms_per_frame=/ {print $2}' "$1"
+}
+floor_rss() { floor_ms "$1" >/dev/null; timed "$1" rss; }
+floor_cold_ms() {
+  "${xvfb[@]}" bash -c 't0=${EPOCHREALTIME/./}; "$0" cold >/dev/null 2>&1; t1=${EPOCHREALTIME/./}; echo $(( (t1 - t0) / 1000 ))' \
+    "$floor" 2>/dev/null | tail -1
+}
 # Autoplay: game seconds over wall (or CPU) seconds, headless or in an uncapped window.
 autoplay() {  # log frames where(headless|window) field(wall|cpu) [extra options]
   local log=$1 n=$2 where=$3 field=$4; shift 4
@@ -99,6 +110,9 @@ visit_every=$(med visit-every autoplay "$visit_frames" headless wall --draw-ever
 visit_window=$(med visit-window autoplay "$visit_frames" window wall)
 bath_one_thread=$(med bath-one-thread bath_cpu_ms)
 instructions=$(home_instructions)
+floor_window=$(med floor-window floor_ms)
+floor_mem=$(med floor-rss floor_rss)
+floor_cold=$(med floor-cold floor_cold_ms)
 
 # The peers: ms/frame, rss and cold start to exit from their own script.
 love_logic=NA love_window=NA love_rss=NA love_cold=NA godot_logic=NA godot_window=NA godot_rss=NA godot_cold=NA
@@ -123,6 +137,9 @@ row "home screen logic, instructions/frame (callgrind)" "$instructions" "" "" ""
 row "home screen in a window, ms/frame" "$ours_window" "$love_window" "$godot_window" "$(ratio "$ours_window" "$love_window")" "≤ 0.6x LÖVE"
 row "window cold start to exit, one frame, ms" "$ours_cold ($ours_cold_dummy with dummy audio)" "$love_cold" "$godot_cold" "$(ratio "$ours_cold" "$love_cold")" "≤ 0.6x LÖVE"
 row "peak memory with a window, MB" "$ours_rss" "$love_rss" "$godot_rss" "$(ratio "$ours_rss" "$love_rss")" "≤ 0.6x LÖVE"
+row "floor: a bare window that only clears and presents, ms/frame" "$floor_window" "" "" "$(ratio "$floor_window" "$love_window")" ""
+row "floor: the bare window's cold start to exit, ms" "$floor_cold" "" "" "$(ratio "$floor_cold" "$love_cold")" ""
+row "floor: the bare window's peak memory, MB" "$floor_mem" "" "" "$(ratio "$floor_mem" "$love_rss")" ""
 row "bath autoplay headless, x real time (screen drawn for pictures only)" "$bath_lazy (CPU: $bath_lazy_cpu)" "" "" "" "≥ 15"
 row "bath autoplay headless drawing every frame, x real time" "$bath_every (CPU: $bath_every_cpu)" "" "" "" ""
 row "bath autoplay in a window (uncapped), x real time" "$bath_window" "" "" "" ""
