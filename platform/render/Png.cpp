@@ -22,13 +22,15 @@ void setError(std::string* error, const std::string& path, const std::string& pr
 }
 
 // libpng's simplified API keeps its own error handling (no setjmp here).
-bool encodeTo(FILE* file, int width, int height, const uint8_t* pixels, png_uint_32 format, std::string& problem) {
+bool encodeTo(FILE* file, int width, int height, const uint8_t* pixels, png_uint_32 format, PngEncoding encoding,
+              std::string& problem) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = format;
+    if (encoding == PngEncoding::QuickToRead) image.flags = PNG_IMAGE_FLAG_FAST;
     if (!png_image_write_to_stdio(&image, file, 0, pixels, 0, nullptr)) {
         problem = image.message;
         return false;
@@ -37,7 +39,7 @@ bool encodeTo(FILE* file, int width, int height, const uint8_t* pixels, png_uint
 }
 
 bool writePng(const std::string& path, int width, int height, const uint8_t* pixels, png_uint_32 format,
-              std::string* error) {
+              PngEncoding encoding, std::string* error) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !pixels) {
         setError(error, path, "bad picture size " + std::to_string(width) + "x" + std::to_string(height));
         return false;
@@ -60,7 +62,7 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* pix
         return false;
     }
     std::string problem;
-    bool ok = encodeTo(file, width, height, pixels, format, problem);
+    bool ok = encodeTo(file, width, height, pixels, format, encoding, problem);
     if (ok && (std::fflush(file) != 0 || fsync(fd) != 0)) {
         problem = std::string("cannot write: ") + std::strerror(errno);
         ok = false;
@@ -135,12 +137,14 @@ bool decodePng(const uint8_t* data, size_t size, const std::string& name, PngIma
     return finishRead(image, name, out, error);
 }
 
-bool writePngRgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string* error) {
-    return writePng(path, width, height, rgb, PNG_FORMAT_RGB, error);
+bool writePngRgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string* error,
+                 PngEncoding encoding) {
+    return writePng(path, width, height, rgb, PNG_FORMAT_RGB, encoding, error);
 }
 
-bool writePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error) {
-    return writePng(path, width, height, rgba, PNG_FORMAT_RGBA, error);
+bool writePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error,
+                  PngEncoding encoding) {
+    return writePng(path, width, height, rgba, PNG_FORMAT_RGBA, encoding, error);
 }
 
 }  // namespace sp

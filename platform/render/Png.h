@@ -32,8 +32,15 @@ bool readPng(const std::string& path, PngImage& out, std::string* error, PngRows
 // The same from bytes in memory; `name` only names them in the error.
 bool decodePng(const uint8_t* data, size_t size, const std::string& name, PngImage& out, std::string* error);
 
+// Small: libpng's usual row filters and compression. QuickToRead: no row filters and a quick
+// deflate (libpng's "fast" setting), the same pixels in about the same bytes, read two to three
+// times faster (measured on the game's pictures): for pictures made once and read at every start.
+enum class PngEncoding { Small, QuickToRead };
+
 // 24-bit RGB (3 bytes a pixel) and 32-bit RGBA, top row first.
-bool writePngRgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string* error);
-bool writePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error);
+bool writePngRgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string* error,
+                 PngEncoding encoding = PngEncoding::Small);
+bool writePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error,
+                  PngEncoding encoding = PngEncoding::Small);
 
 }  // namespace sp

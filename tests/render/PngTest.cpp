@@ -92,6 +92,25 @@ TEST_F(PngTest, ReadBottomFirstGivesTheSameRowsInTheOtherOrder) {
             << "row " << y;
 }
 
+// The encoding the content build uses for its pictures: the same pixels back, in either format.
+TEST_F(PngTest, QuickToReadFilesReadBackTheSamePixels) {
+    const int w = 33, h = 9;
+    std::vector<uint8_t> rgba(w * h * 4), rgb(w * h * 3);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 13 + i / 40);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 5 + i / 30);
+    std::string error;
+    ASSERT_TRUE(writePngRgba((dir / "a.png").string(), w, h, rgba.data(), &error, PngEncoding::QuickToRead)) << error;
+    ASSERT_TRUE(writePngRgb((dir / "b.png").string(), w, h, rgb.data(), &error, PngEncoding::QuickToRead)) << error;
+    PngImage a, b;
+    ASSERT_TRUE(readPng((dir / "a.png").string(), a, &error)) << error;
+    ASSERT_TRUE(readPng((dir / "b.png").string(), b, &error)) << error;
+    EXPECT_EQ(a.rgba, rgba);
+    ASSERT_EQ(b.rgba.size(), rgba.size());
+    for (int i = 0; i < w * h; ++i)
+        ASSERT_TRUE(std::equal(&rgb[i * 3], &rgb[i * 3 + 3], &b.rgba[i * 4]) && b.rgba[i * 4 + 3] == 255) << "pixel " << i;
+    EXPECT_EQ(filesInDir(), 2u);
+}
+
 TEST_F(PngTest, FailuresNameTheFileAndLeaveNoFileBehind) {
     std::vector<uint8_t> rgb(4 * 4 * 3, 128);
     struct Case {
