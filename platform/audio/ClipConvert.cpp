@@ -1,4 +1,6 @@
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "Mixer.h"
 #include "Wav.h"
@@ -67,9 +69,13 @@ bool readMixerClip(const std::string& path, int mixerRate, MixerClip& out, std::
         // the whole sound in between (a minute of music would take 11 MB more for a moment).
         out.channels = stored.channels;
         out.samples.resize(stored.frames * size_t(stored.channels));
-        for (size_t i = 0; i < out.samples.size(); ++i) {
-            const uint8_t* p = stored.data + 2 * i;
-            out.samples[i] = int16_t(uint16_t(p[0] | (p[1] << 8)));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out.samples.data(), stored.data, out.samples.size() * sizeof(int16_t));
+        } else {
+            for (size_t i = 0; i < out.samples.size(); ++i) {
+                const uint8_t* p = stored.data + 2 * i;
+                out.samples[i] = int16_t(uint16_t(p[0] | (p[1] << 8)));
+            }
         }
         return true;
     }
