@@ -173,8 +173,9 @@ void Engine::deliverContacts(bool begin) {
 }
 
 void Engine::runPendingStarts() {
+    std::vector<Behaviour*> ready;  // allocates only when something starts
     for (int guardRounds = 0; guardRounds < 8; ++guardRounds) {
-        std::vector<Behaviour*> ready = world_->takePendingStarts();
+        world_->takePendingStarts(ready);
         if (ready.empty()) return;
         for (Behaviour* b : ready) {
             if (b->started_) continue;

@@ -111,13 +111,19 @@ const std::vector<Component*>& World::componentsOf(const ClassInfo& info) const 
     return it == byClass_.end() ? none : it->second;
 }
 
-std::vector<Behaviour*> World::takePendingStarts() {
-    std::vector<Behaviour*> ready, waiting;
+// In place: behaviours of inactive objects and templates wait for many frames, and a frame
+// checks them twice.
+void World::takePendingStarts(std::vector<Behaviour*>& ready) {
+    ready.clear();
+    size_t waiting = 0;
     for (Behaviour* b : pendingStart_) {
-        (b->object().activeInHierarchy() ? ready : waiting).push_back(b);
+        if (b->object().activeInHierarchy()) {
+            ready.push_back(b);
+        } else {
+            pendingStart_[waiting++] = b;
+        }
     }
-    pendingStart_ = std::move(waiting);
-    return ready;
+    pendingStart_.resize(waiting);
 }
 
 std::unique_ptr<Object> World::detach(Object& object) {

@@ -71,7 +71,9 @@ public:
         return componentsOf(ClassInfo::of<T>());
     }
     const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
-    std::vector<Behaviour*> takePendingStarts();
+    // Moves the behaviours waiting for start() whose objects are active now into `ready`
+    // (cleared first), in the order they were made; the others go on waiting.
+    void takePendingStarts(std::vector<Behaviour*>& ready);
 
     size_t objectCount() const { return objectCount_; }
 
