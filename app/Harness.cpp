@@ -15,8 +15,11 @@
 #include "Monkey.h"
 #include "core/Engine.h"
 #include "core/FramePacer.h"
+#include "core/SceneFile.h"
+#include "core/TextFile.h"
 #include "physics/Physics2D.h"
 #include "render/Display.h"
+#include "render/PictureLoader.h"
 #include "render/Png.h"
 
 #ifndef SP_CONTENT_DIR
@@ -66,6 +69,34 @@ std::unique_ptr<Display> openDisplay(const Options& o, bool& headless, const Ren
     if (auto d = Display::createHeadless(o.width, o.height, &error, setup)) return d;
     note += (note.empty() ? "" : "; ") + std::string("no offscreen surface (") + error + "): running without pictures";
     return nullptr;
+}
+
+// The pictures of the scenes a run starts with (the first of the build list, and the one asked
+// for), set reading on worker threads so that they are ready when the window is. The engine reads
+// the build list again and reports its problems: here one that cannot be read only means that
+// nothing is read ahead.
+std::shared_ptr<PictureLoader> readStartPicturesAhead(const std::string& contentDir, const std::string& scene,
+                                                      const ClassRegistry& registry) {
+    std::string text;
+    if (!readTextFile(contentDir + "/scenes/build.json", "build list", text, nullptr)) return nullptr;
+    nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
+    if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array()) return nullptr;
+    std::vector<std::string> names;
+    for (const auto& name : list["scenes"])
+        if (name.is_string()) names.push_back(name.get<std::string>());
+    if (names.empty()) return nullptr;
+    std::vector<std::string> scenes{names[0]};
+    bool digits = !scene.empty() && scene.size() < 9 &&
+                  std::all_of(scene.begin(), scene.end(), [](char c) { return c >= '0' && c <= '9'; });
+    std::string chosen = digits ? (std::stoul(scene) < names.size() ? names[std::stoul(scene)] : "") : scene;
+    if (chosen != names[0] && std::find(names.begin(), names.end(), chosen) != names.end()) scenes.push_back(chosen);
+    auto pictures = std::make_shared<PictureLoader>();
+    for (const std::string& name : scenes) {
+        std::string file = contentDir + "/scenes/" + name + ".json";
+        for (const std::string& picture : scenePictureNames(file, contentDir, registry))
+            pictures->start(contentDir + "/textures/" + picture + ".png");  // as RuntimeAssets names them
+    }
+    return pictures;
 }
 
 // False (after one error line) when the picture could not be written.
@@ -152,6 +183,11 @@ int runGame(const Options& o) {
             std::fprintf(stderr, "[error] %s\n", e.c_str());
         }
     };
+    ClassRegistry registry;
+    addEngineComponents(registry);
+    addPhysicsComponents(registry);
+    addGameBehaviours(registry);
+    setup.pictures = readStartPicturesAhead(eo.contentDir, o.scene, registry);
     std::string displayNote;
     std::unique_ptr<Display> display = openDisplay(o, headless, setup, displayNote);
     if (display) {
@@ -160,10 +196,6 @@ int runGame(const Options& o) {
     }
     if (!display && !o.screenshots.empty()) return fail("sudsypaws: --screenshot: " + displayNote, 1);
 
-    ClassRegistry registry;
-    addEngineComponents(registry);
-    addPhysicsComponents(registry);
-    addGameBehaviours(registry);
     Engine engine(eo, &registry);
     engineForErrors = &engine;
     if (!o.traceFile.empty() && !engine.trace().open(o.traceFile, &error)) return fail("sudsypaws: --trace: " + error);
@@ -183,6 +215,7 @@ int runGame(const Options& o) {
     if (scripted && !script.load(o.inputFile, error)) return fail("sudsypaws: --input: " + error);
     if (!engine.scenes().readBuildList(&error)) return fail("sudsypaws: " + error);
     if (!loadStartScene(engine, o.scene, &error)) return fail("sudsypaws: " + error);
+    if (setup.pictures) setup.pictures->dropUntaken();  // read ahead, and not in the scene after all
     // The first lines are out: a trace that cannot take them (a full disk) is refused at start.
     if (engine.trace().enabled() && !engine.trace().flush()) return fail("sudsypaws: --trace: " + engine.trace().error());
     // Read once the run is sure to go ahead; a broken file leaves the links dead, not the game.

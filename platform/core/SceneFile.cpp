@@ -205,7 +205,81 @@ void Reader::resolveReferences(const SceneContent& content) {
     }
 }
 
+// Loads a scene's field values into throwaway components, keeping only the sprite names asked for.
+class PictureNameRecorder final : public FieldLoader, public AssetSource {
+public:
+    explicit PictureNameRecorder(std::string contentDir) : contentDir_(std::move(contentDir)) {}
+
+    void deferReference(ObjectHandle*, const std::string&) override {}
+    AssetSource& assets() override { return *this; }
+    std::string contentPath(const std::string& relative) override { return contentDir_ + "/" + relative; }
+
+    Sprite sprite(const std::string& name) override {
+        if (seen_.insert(name).second) names_.push_back(name);
+        Sprite s;
+        s.name = name;
+        return s;
+    }
+    AudioClip clip(const std::string& name) override { return {name}; }
+    Material material(const std::string& name) override { return {name}; }
+
+    void component(const Json& j, const ClassRegistry& registry) {
+        const ClassInfo* info = j.is_object() && j.contains("type") && j["type"].is_string()
+                                    ? registry.find(j["type"].get<std::string>())
+                                    : nullptr;
+        if (!info) return;
+        std::unique_ptr<Component> scratch = info->make();
+        for (auto& [key, value] : j.items()) {
+            const FieldInfo* field = key == "type" || key == "enabled" ? nullptr : info->field(key);
+            try {
+                if (field) field->load(*scratch, value, *this);
+            } catch (const std::exception&) {  // the scene's real read reports it
+            }
+        }
+    }
+
+    std::vector<std::string> names_;
+
+private:
+    std::string contentDir_;
+    std::set<std::string> seen_;
+};
+
 }  // namespace
+
+std::vector<std::string> scenePictureNames(const std::string& path, const std::string& contentDir,
+                                           const ClassRegistry& registry) {
+    std::string text;
+    if (!readTextFile(path, "scene file", text, nullptr)) return {};
+    Json doc;
+    try {
+        doc = Json::parse(text);
+        if (!doc.is_object() || nestingDepth(doc) > kMaxNesting) return {};
+        expandPrefabs(doc, contentDir + "/prefabs");
+    } catch (const Json::exception&) {
+        return {};
+    } catch (const PrefabError&) {
+        return {};
+    }
+    if (nestingDepth(doc) > kMaxNesting) return {};
+    PictureNameRecorder recorder(contentDir);
+    // Depth first in file order, roots before templates, as readSceneFile reads them.
+    std::vector<const Json*> open;
+    for (const char* list : {"templates", "objects"}) {
+        if (doc.contains(list) && doc[list].is_array())
+            for (auto it = doc[list].rbegin(); it != doc[list].rend(); ++it) open.push_back(&*it);
+    }
+    while (!open.empty()) {
+        const Json& object = *open.back();
+        open.pop_back();
+        if (!object.is_object()) continue;
+        if (object.contains("components") && object["components"].is_array())
+            for (const Json& c : object["components"]) recorder.component(c, registry);
+        if (object.contains("children") && object["children"].is_array())
+            for (auto it = object["children"].rbegin(); it != object["children"].rend(); ++it) open.push_back(&*it);
+    }
+    return recorder.names_;
+}
 
 bool readSceneFile(const std::string& path, const std::string& contentDir, World& world, const ClassRegistry& registry,
                    AssetSource& assets, SceneContent& out, std::string* error) {

@@ -60,4 +60,11 @@ struct SceneContent {
 bool readSceneFile(const std::string& path, const std::string& contentDir, World& world, const ClassRegistry& registry,
                    AssetSource& assets, SceneContent& out, std::string* error);
 
+// The pictures ("soap" for textures/soap.png) that reading the file would ask the assets for,
+// each once, in the order asked: for reading them ahead of the scene. Nothing is made and nothing
+// reported: a file that cannot be read, or a value its field does not take, gives fewer names
+// (readSceneFile says what is wrong).
+std::vector<std::string> scenePictureNames(const std::string& path, const std::string& contentDir,
+                                           const ClassRegistry& registry);
+
 }  // namespace sp

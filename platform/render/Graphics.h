@@ -38,12 +38,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Math.h"
 
 namespace sp {
+
+class PictureLoader;
 
 // 0 is "none": as a texture, "the screen" when used as a camera target; as a material, the plain
 // sprite shader. Ids are never reused within one Graphics.
@@ -59,6 +62,10 @@ struct RenderSetup {
     // Draw less for the same pixels: leave out pictures hidden under opaque ones, and keep each
     // camera's unchanging leading run of pictures in a cached layer (off: draw every item).
     bool drawCaches = true;
+    // Pictures already being read (PictureLoader.h), by file path: loadTexture takes a picture
+    // from here rather than reading it again, and what is read by the time the Graphics is made
+    // is uploaded then. Null: every picture is read when asked for.
+    std::shared_ptr<PictureLoader> pictures;
 };
 
 enum class ClearFlags { ColorAndDepth, DepthOnly, Nothing };  // no depth buffer: DepthOnly = Nothing

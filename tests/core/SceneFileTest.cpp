@@ -1,5 +1,6 @@
 // Every way a scene file can be wrong gives one error naming the file, the object and the field.
 #include "TestSupport.h"
+#include "core/SceneFile.h"
 #include "common/ButtonType.h"
 
 namespace sp::test {
@@ -65,6 +66,28 @@ TEST_F(EngineTest, ASceneNestedTenThousandDeepIsOneErrorNotACrash) {
     ASSERT_TRUE(engine().scenes().readBuildList(&error));
     EXPECT_FALSE(engine().scenes().loadNow("Deep", &error));
     EXPECT_NE(error.find("Deep.json: nested deeper than"), std::string::npos) << error;
+}
+
+// The pictures a scene will ask for, listed without loading it: a value its field does not take,
+// or an unknown type, loses only that one; a file that cannot be read lists nothing and says
+// nothing (its load reports it).
+TEST_F(EngineTest, ScenePicturesAreListedAheadOnlyAsFarAsTheFileCanBeRead) {
+    auto names = [this](const std::string& json) {
+        writeScene("Ahead", json);
+        return scenePictureNames((dir_ / "scenes" / "Ahead.json").string(), dir_.string(), registry_);
+    };
+    EXPECT_EQ(names(R"({ "objects": [
+        { "name": "A", "components": [ { "type": "SpriteRenderer", "sprite": "soap" } ],
+          "children": [ { "name": "B", "components": [ { "type": "SpriteRenderer", "sprite": { "texture": "foam" } },
+                                                       { "type": "Wizard", "sprite": "hat" },
+                                                       { "type": "SpriteRenderer", "sprite": 3 } ] } ] },
+        { "name": "C", "components": [ { "type": "SpriteRenderer", "sprite": "soap", "sortingOrder": "high" } ] } ],
+      "templates": [ { "name": "T", "components": [ { "type": "SpriteRenderer", "sprite": "star" } ] } ] })"),
+              (std::vector<std::string>{"soap", "foam", "star"}));
+    EXPECT_TRUE(names(R"({ "objects": [ { "name": "A" )").empty());
+    EXPECT_TRUE(names(R"({ "objects": [ { "prefab": "Nowhere" } ] })").empty());
+    EXPECT_TRUE(scenePictureNames((dir_ / "scenes" / "None.json").string(), dir_.string(), registry_).empty());
+    EXPECT_TRUE(errors_.empty());
 }
 
 // Values echoed into the error line are cut: a 10 MB name gives a line a person can read.

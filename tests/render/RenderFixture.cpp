@@ -4,11 +4,12 @@
 
 namespace sp::test {
 
-void RenderTest::open(const std::string& contentRoot) {
+void RenderTest::open(const std::string& contentRoot, std::shared_ptr<PictureLoader> pictures) {
     errors.clear();
     display.reset();
     RenderSetup setup;
     setup.contentRoot = contentRoot;
+    setup.pictures = std::move(pictures);
     setup.onError = [this](const std::string& line) { errors.push_back(line); };
     std::string error;
     display = Display::createHeadless(kSize, kSize, &error, setup);

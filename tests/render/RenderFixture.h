@@ -20,7 +20,8 @@ protected:
     static constexpr int kSize = 64;
 
     void SetUp() override { open(SP_TEST_CONTENT_DIR); }
-    void open(const std::string& contentRoot);
+    // With `pictures`: what it has read is taken rather than read again (RenderSetup::pictures).
+    void open(const std::string& contentRoot, std::shared_ptr<PictureLoader> pictures = nullptr);
 
     Graphics& g() { return display->graphics(); }
     // Draws one frame with one screen camera (10 x 10 world units across, centred on 0).

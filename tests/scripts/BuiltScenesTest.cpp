@@ -5,6 +5,7 @@
 #include "common/ButtonType.h"
 #include "common/ToolButton.h"
 #include "core/DefaultAssets.h"
+#include "core/SceneFile.h"
 
 #ifndef SP_BUILT_CONTENT_DIR
 #error "SP_BUILT_CONTENT_DIR: the content folder of this build"
@@ -18,7 +19,10 @@ namespace {
 class BuiltAssets : public AssetSource {
 public:
     explicit BuiltAssets(Log& log) : pictures_(SP_BUILT_CONTENT_DIR, log) {}
-    Sprite sprite(const std::string& name) override { return pictures_.sprite(name); }
+    Sprite sprite(const std::string& name) override {
+        if (std::find(asked.begin(), asked.end(), name) == asked.end()) asked.push_back(name);
+        return pictures_.sprite(name);
+    }
     AudioClip clip(const std::string& name) override {
         note("sounds/" + name + ".wav");
         return {name, 1, 1};
@@ -33,6 +37,7 @@ public:
         return {name, 1};
     }
     std::vector<std::string> missing;
+    std::vector<std::string> asked;  // the pictures, each once, in the order first asked for
 
 private:
     void note(const std::string& file) {
@@ -86,6 +91,21 @@ TEST_F(BuiltScenesTest, EachLoadsAndRunsWithoutAnErrorOrAMissingPictureOrSound) 
         EXPECT_EQ(assets_->missing, std::vector<std::string>{});
         errors_.clear();
         assets_->missing.clear();
+    }
+}
+
+// The window reads a scene's pictures ahead while it opens: the list must be what loading the
+// scene asks for, in the order asked.
+TEST_F(BuiltScenesTest, EachScenesPicturesAreKnownBeforeItLoads) {
+    for (int i = 0; i < engine().scenes().sceneCount(); ++i) {
+        const std::string& name = engine().scenes().nameAt(i);
+        SCOPED_TRACE(name);
+        std::string file = (dir_ / "scenes" / (name + ".json")).string(), error;
+        std::vector<std::string> ahead = scenePictureNames(file, dir_.string(), registry_);
+        assets_->asked.clear();
+        ASSERT_TRUE(engine().scenes().loadNow(name, &error)) << error;
+        EXPECT_FALSE(ahead.empty());
+        EXPECT_EQ(ahead, assets_->asked);
     }
 }
 

@@ -87,6 +87,7 @@ bool GlesGraphics::initialise(std::string* error) {
     materials_.push_back(plain);
     immediate_.reserve(64);
     matrixStack_.reserve(8);
+    uploadReadPictures();  // and free their pixels: the rest are uploaded when asked for
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "render/DecodedPicture.h"
 #include "render/DrawList.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
@@ -148,6 +149,8 @@ private:
     // Resources (GlesResources.cpp)
     TextureId addTexture(GLuint texture, int width, int height, GLuint framebuffer = 0, bool opaque = false);
     TextureId placeholderTexture();
+    TextureId upload(const std::string& path, DecodedPicture& picture);
+    void uploadReadPictures();  // those RenderSetup::pictures has read by now
     TextureId builtinTexture(const std::string& name);
     const TextureSlot* textureSlot(TextureId id) const;
     MaterialSlot* materialSlot(MaterialId id);
@@ -160,7 +163,6 @@ private:
     bool openFont();
     void releaseReplacedAtlases();
     RectF opaqueArea(TextureId texture) const override;
-    RectF opaqueAreaFromFile(const std::string& pngPath, int width, int height) const;
     void touch(TextureId id, RectF area = {0, 0, 1, 1});
     RectF boundArea(const PixelRect& pixels) const;  // a part of the bound target as 0..1
     bool changedUvArea(const DrawItem& item, uint64_t oldStamp, RectF* area) const;

@@ -6,7 +6,8 @@
 #include <sstream>
 
 #include "backend/gles/GlesGraphics.h"
-#include "render/Png.h"
+#include "render/DecodedPicture.h"
+#include "render/PictureLoader.h"
 
 namespace sp {
 
@@ -58,27 +59,10 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-// We blend premultiplied. In place: a picture is not held twice while it is uploaded.
-void premultiply(std::vector<uint8_t>& rgba) {
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        unsigned a = rgba[i + 3];
-        if (a == 255) continue;
-        rgba[i] = static_cast<uint8_t>((rgba[i] * a + 127) / 255);
-        rgba[i + 1] = static_cast<uint8_t>((rgba[i + 1] * a + 127) / 255);
-        rgba[i + 2] = static_cast<uint8_t>((rgba[i + 2] * a + 127) / 255);
-    }
-}
-
 std::vector<uint8_t> toGlPixels(const uint8_t* rgba, int width, int height) {
     std::vector<uint8_t> out(rgba, rgba + static_cast<size_t>(width) * height * 4);
-    premultiply(out);
+    premultiplyAlpha(out);  // we blend premultiplied
     return out;
-}
-
-bool allOpaque(const std::vector<uint8_t>& rgba) {
-    for (size_t i = 3; i < rgba.size(); i += 4)
-        if (rgba[i] != 255) return false;
-    return true;
 }
 
 GLuint makeGlTexture(int width, int height, GLenum format, const void* pixels) {
@@ -149,25 +133,32 @@ TextureId GlesGraphics::builtinTexture(const std::string& name) {
 }
 
 TextureId GlesGraphics::loadTexture(const std::string& pngPath) {
-    if (auto it = texturesByPath_.find(pngPath); it != texturesByPath_.end()) return it->second;
     if (TextureId builtin = builtinTexture(pngPath)) return builtin;
     std::string path = !pngPath.empty() && pngPath[0] == '/' ? pngPath : setup_.contentRoot + "/" + pngPath;
-    PngImage image;
-    std::string error;
-    TextureId id;
-    if (readPng(path, image, &error, PngRows::BottomFirst)) {  // GL wants the bottom row first
-        std::vector<uint8_t>& pixels = image.rgba;
-        premultiply(pixels);
-        bool opaque = allOpaque(pixels);
-        id = addTexture(makeGlTexture(image.width, image.height, GL_RGBA, pixels.data()), image.width, image.height, 0,
-                        opaque);
-        if (!opaque) textures_[id - 1].opaqueArea = opaqueAreaFromFile(path, image.width, image.height);
-    } else {
-        reportError("texture " + error + "; showing a placeholder");
-        id = placeholderTexture();
+    if (auto it = texturesByPath_.find(path); it != texturesByPath_.end()) return it->second;
+    DecodedPicture picture;
+    if (!setup_.pictures || !setup_.pictures->take(path, picture)) picture = decodePicture(path);
+    if (!picture.error.empty()) {
+        reportError("texture " + picture.error + "; showing a placeholder");
+        return texturesByPath_[path] = placeholderTexture();
     }
-    texturesByPath_[pngPath] = id;
-    return id;
+    return upload(path, picture);
+}
+
+// The picture's pixels are freed as soon as the GPU has them.
+TextureId GlesGraphics::upload(const std::string& path, DecodedPicture& picture) {
+    const PngImage& image = picture.image;
+    TextureId id = addTexture(makeGlTexture(image.width, image.height, GL_RGBA, image.rgba.data()), image.width,
+                              image.height, 0, picture.opaque);
+    textures_[id - 1].opaqueArea = picture.opaqueArea;
+    picture = DecodedPicture();
+    return texturesByPath_[path] = id;
+}
+
+void GlesGraphics::uploadReadPictures() {
+    std::string path;
+    DecodedPicture picture;
+    while (setup_.pictures && setup_.pictures->takeReady(path, picture)) upload(path, picture);
 }
 
 TextureId GlesGraphics::createTexture(int width, int height, const uint8_t* rgba) {
@@ -285,19 +276,6 @@ bool GlesGraphics::patchable(const DrawItem& item, uint64_t oldStamp) const {
 RectF GlesGraphics::opaqueArea(TextureId texture) const {
     const TextureSlot* slot = textureSlot(texture ? texture : white_);
     return slot ? slot->opaqueArea : RectF{};
-}
-
-// The content build writes beside each picture NAME.png a file NAME.opaque with its opaque
-// rectangle in pixels, "x y width height" from the top-left (see OpaqueArea.h); none: no area.
-RectF GlesGraphics::opaqueAreaFromFile(const std::string& pngPath, int width, int height) const {
-    std::string path = pngPath.size() > 4 ? pngPath.substr(0, pngPath.size() - 4) + ".opaque" : pngPath;
-    std::ifstream in(path);
-    int x = 0, y = 0, w = 0, h = 0;
-    if (!(in >> x >> y >> w >> h) || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height)
-        return {};
-    float fw = static_cast<float>(width), fh = static_cast<float>(height);
-    return {static_cast<float>(x) / fw, static_cast<float>(height - y - h) / fh, static_cast<float>(w) / fw,
-            static_cast<float>(h) / fh};
 }
 
 // --- Shaders --------------------------------------------------------------------------------

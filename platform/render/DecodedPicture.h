@@ -1,0 +1,32 @@
+// A picture file read into the form textures take: RGBA8 rows bottom row first (GL's order),
+// alpha premultiplied (the renderer blends premultiplied), whether every texel is opaque, and
+// the opaque area the content build wrote beside it (NAME.opaque, see OpaqueArea.h). Reading
+// touches no GL, so it may run on any thread (PictureLoader.h).
+//
+//   DecodedPicture p = decodePicture("content/textures/soap.png");
+//   if (!p.error.empty()) log.error(p.error);        // "PATH: problem"; the pixels are empty
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Math.h"
+#include "render/Png.h"
+
+namespace sp {
+
+struct DecodedPicture {
+    PngImage image;       // premultiplied, bottom row first
+    bool opaque = false;  // every alpha is 255
+    RectF opaqueArea;     // texture coordinates (origin bottom-left) that hide what is under them
+    std::string error;    // set when the file could not be read
+};
+
+DecodedPicture decodePicture(const std::string& pngPath);
+
+// Straight to premultiplied alpha, in place.
+void premultiplyAlpha(std::vector<uint8_t>& rgba);
+bool allOpaque(const std::vector<uint8_t>& rgba);
+
+}  // namespace sp
