@@ -242,7 +242,11 @@ int runGame(const Options& o) {
     int galleryCount = 0;
     RunFailures failures;
     if (!o.galleryDir.empty() && !prepareFolder(o.galleryDir, "--gallery", error)) return fail(error);
+    // In a window played in real time the first frame shows without waiting for the sounds it
+    // starts (the music): their files are read, and they start, as the second frame begins.
+    services.audio().holdFirstReads(realTime);
     for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
+        if (frame == 1) services.audio().holdFirstReads(false);
         if (display && !display->pollEvents(touch)) break;  // the window was closed
         if (scripted) {
             script.beforeFrame(frame, engine);

@@ -78,6 +78,10 @@ public:
 
     // Voices. play() starts at the clip's first frame; a looping voice runs until stopped.
     VoiceId play(ClipId clip, float volume, bool loop);
+    // While held, a declared clip's first play does not read the file: its voice counts as
+    // playing (stop and setVolume apply) and starts, at the clip's first frame, when the hold
+    // ends, which reads the file then. A window's first frame need not wait for the music.
+    void holdFirstReads(bool hold);
     void stop(VoiceId voice);
     bool isPlaying(VoiceId voice) const;
     void setVolume(VoiceId voice, float volume);
@@ -112,8 +116,24 @@ private:
     // A WAV file in the mixer's format; empty (after an error line) when it cannot be read.
     std::unique_ptr<MixerClip> readClip(const std::string& path) const;
 
+    // A first play held back by holdFirstReads; `voice` is the mixer's once it started.
+    struct HeldStart {
+        ClipId clip = kSilentClip;
+        float volume = 1;
+        bool loop = false;
+        bool stopped = false;
+        VoiceId voice = kNoVoice;
+    };
+    // The held start a voice id names (ids below 256 are never the mixer's), or null.
+    HeldStart* held(VoiceId voice);
+    const HeldStart* held(VoiceId voice) const;
+    // The mixer's id for a voice id (a held one's once it started).
+    VoiceId mixerVoice(VoiceId voice) const;
+
     int sampleRate_;
     std::unique_ptr<Mixer> mixer_;
+    bool holding_ = false;
+    std::vector<HeldStart> held_;  // voice id i + 1 is held_[i]
     std::vector<std::unique_ptr<MixerClip>> clips_;  // index = ClipId; 0 is the silent clip
     std::unordered_map<std::string, ClipId> clipsByPath_;
     // The file of each declared clip not yet read (index = ClipId, empty once read). The slot

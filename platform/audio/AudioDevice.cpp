@@ -9,6 +9,9 @@ namespace sp {
 
 namespace {
 
+// Held first plays take the voice ids the mixer never gives (1 to 255: generation 0).
+constexpr size_t kMaxHeldStarts = 255;
+
 // Plays nothing: time passes only through update(), so voices end after their clip's length of
 // game time exactly as they would on a sound card.
 class NullAudioDevice final : public AudioDevice {
@@ -116,16 +119,69 @@ float AudioDevice::clipSeconds(ClipId clip) const {
 
 VoiceId AudioDevice::play(ClipId clip, float volume, bool loop) {
     if (clip >= clips_.size()) return kNoVoice;
+    bool unread = clip < undecoded_.size() && !undecoded_[clip].empty();
+    if (holding_ && unread && held_.size() < kMaxHeldStarts) {
+        held_.push_back({clip, volume, loop});
+        return VoiceId(held_.size());
+    }
     decodeDeclared(clip);
     return mixer_->start(clips_[clip].get(), volume, loop);
 }
 
-void AudioDevice::stop(VoiceId voice) { mixer_->stop(voice); }
-bool AudioDevice::isPlaying(VoiceId voice) const { return mixer_->isPlaying(voice); }
-void AudioDevice::setVolume(VoiceId voice, float volume) { mixer_->setVolume(voice, volume); }
-void AudioDevice::stopAll() { mixer_->stopAll(); }
+void AudioDevice::holdFirstReads(bool hold) {
+    holding_ = hold;
+    if (hold) return;
+    for (HeldStart& start : held_) {
+        if (start.stopped || start.voice != kNoVoice) continue;
+        decodeDeclared(start.clip);
+        start.voice = mixer_->start(clips_[start.clip].get(), start.volume, start.loop);
+        start.stopped = start.voice == kNoVoice;  // a broken file: the voice is over
+    }
+}
+
+AudioDevice::HeldStart* AudioDevice::held(VoiceId voice) {
+    return voice >= 1 && voice <= held_.size() ? &held_[voice - 1] : nullptr;
+}
+
+const AudioDevice::HeldStart* AudioDevice::held(VoiceId voice) const {
+    return voice >= 1 && voice <= held_.size() ? &held_[voice - 1] : nullptr;
+}
+
+VoiceId AudioDevice::mixerVoice(VoiceId voice) const {
+    const HeldStart* start = held(voice);
+    return start ? start->voice : voice;
+}
+
+void AudioDevice::stop(VoiceId voice) {
+    HeldStart* start = held(voice);
+    if (start && start->voice == kNoVoice) start->stopped = true;
+    mixer_->stop(mixerVoice(voice));
+}
+
+bool AudioDevice::isPlaying(VoiceId voice) const {
+    const HeldStart* start = held(voice);
+    if (start && start->voice == kNoVoice) return !start->stopped;
+    return mixer_->isPlaying(mixerVoice(voice));
+}
+
+void AudioDevice::setVolume(VoiceId voice, float volume) {
+    HeldStart* start = held(voice);
+    if (start && start->voice == kNoVoice) start->volume = volume;
+    mixer_->setVolume(mixerVoice(voice), volume);
+}
+
+void AudioDevice::stopAll() {
+    for (HeldStart& start : held_) start.stopped = start.stopped || start.voice == kNoVoice;
+    mixer_->stopAll();
+}
+
 void AudioDevice::setMasterVolume(float volume) { mixer_->setMasterVolume(volume); }
-int AudioDevice::playingCount() const { return mixer_->playingCount(); }
+
+int AudioDevice::playingCount() const {
+    int waiting = 0;
+    for (const HeldStart& start : held_) waiting += start.voice == kNoVoice && !start.stopped;
+    return mixer_->playingCount() + waiting;
+}
 
 void AudioDevice::render(float* stereoOut, int frames) {
     if (stereoOut && frames > 0) mixer_->mix(stereoOut, frames);

@@ -2,6 +2,7 @@
 // broken files cost one error line each and play as silence; opening the device never fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Audio.h"
@@ -79,6 +80,55 @@ TEST_F(ClipLoadingTest, DeclaredClipIsReadWhenItFirstPlays) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("junk.wav"), std::string::npos) << errors[0];
     EXPECT_EQ(audio->clipSeconds(broken), 0.0f);
+}
+
+// Rising zero crossings of the left side, and its peak.
+std::pair<int, float> listen(AudioDevice& audio, int frames) {
+    std::vector<float> out(size_t(frames) * 2);
+    audio.render(out.data(), frames);
+    int rising = 0;
+    float peak = 0;
+    for (size_t i = 2; i < out.size(); i += 2) {
+        if (out[i - 2] < 0 && out[i] >= 0) ++rising;
+        peak = std::max(peak, std::fabs(out[i]));
+    }
+    return {rising, peak};
+}
+
+// A first play held back reads its file when the hold ends: meanwhile it counts as playing and
+// takes volume changes, and one stopped meanwhile never starts. A clip already read plays at once.
+TEST_F(ClipLoadingTest, AHeldFirstPlayReadsItsFileWhenTheHoldEnds) {
+    std::string path = writeSine("music.wav", 44100, 441.0f, 0.5f);
+    ClipId music = audio->declareClip(path);
+    ClipId pop = audio->declareClip(writeSine("pop.wav", 44100, 441.0f, 0.5f));
+    ClipId read = audio->loadClip(writeSine("read.wav", 44100, 441.0f, 0.5f));
+    audio->holdFirstReads(true);
+    VoiceId tune = audio->play(music, 1.0f, true), gone = audio->play(pop, 1.0f, false);
+    ASSERT_NE(tune, kNoVoice);
+    writeSine("music.wav", 44100, 882.0f, 0.5f);  // not read yet: this is what will be heard
+    audio->setVolume(tune, 0.5f);
+    audio->stop(gone);
+    EXPECT_TRUE(audio->isPlaying(tune));
+    EXPECT_FALSE(audio->isPlaying(gone));
+    EXPECT_EQ(audio->playingCount(), 1);
+    EXPECT_EQ(listen(*audio, 441).second, 0.0f);
+
+    VoiceId now = audio->play(read, 1.0f, false);
+    EXPECT_NEAR(listen(*audio, 4410).first, 44, 1) << "441 Hz for 0.1 s, while the others wait";
+    audio->stop(now);
+    listen(*audio, Mixer::kRampFrames * 2);
+
+    audio->holdFirstReads(false);
+    EXPECT_TRUE(audio->isPlaying(tune));
+    EXPECT_FALSE(audio->isPlaying(gone));
+    auto [rising, peak] = listen(*audio, 4410);
+    EXPECT_NEAR(rising, 88, 1) << "882 Hz for 0.1 s";
+    EXPECT_NEAR(peak, 0.25f, 0.01f) << "at the volume set while it waited";
+    audio->stop(tune);
+    listen(*audio, Mixer::kRampFrames * 2);
+    EXPECT_FALSE(audio->isPlaying(tune));
+    EXPECT_EQ(audio->playingCount(), 0);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(ClipLoadingTest, GoodFileIsLoadedOnceAndKeepsItsLength) {
