@@ -7,9 +7,10 @@ namespace sp {
 
 namespace {
 
-// Pictures are few and a scene's largest one bounds the wait: more threads would only compete
-// with the renderer's own.
-constexpr unsigned kMaxWorkers = 4;
+// Pictures are few and a scene's largest one bounds the wait: with the largest first, two
+// workers already wait for little more than it (the home screen: its background on one, the
+// rest on the other), and each thread more keeps memory and competes with the renderer's own.
+constexpr unsigned kMaxWorkers = 2;
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 constexpr bool kHaveThreads = false;
@@ -25,7 +26,9 @@ unsigned BackgroundJobs::defaultWorkers() {
     return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kMaxWorkers);
 }
 
-BackgroundJobs::~BackgroundJobs() {
+BackgroundJobs::~BackgroundJobs() { stop(); }
+
+void BackgroundJobs::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -33,6 +36,9 @@ BackgroundJobs::~BackgroundJobs() {
     }
     wake_.notify_all();
     for (std::thread& worker : workers_) worker.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    workers_.clear();
+    stopping_ = false;
 }
 
 void BackgroundJobs::run(size_t size, std::function<void()> job) {

@@ -31,8 +31,11 @@ public:
 
     // `size` orders the waiting jobs (larger first); its unit is the caller's.
     void run(size_t size, std::function<void()> job);
+    // Drops the jobs not started, waits for those running and ends the threads (as the
+    // destructor does); a later run() starts them again.
+    void stop();
 
-    // The machine's cores less one for the caller, at least 1 and at most 4; 0 without threads.
+    // The machine's cores less one for the caller, at least 1 and at most 2; 0 without threads.
     static unsigned defaultWorkers();
 
 private:

@@ -20,8 +20,9 @@ RectF opaqueAreaFromFile(const std::string& pngPath, int width, int height) {
 
 }  // namespace
 
-DecodedPicture decodePicture(const std::string& pngPath) {
+DecodedPicture decodePicture(const std::string& pngPath, std::vector<uint8_t> pixels) {
     DecodedPicture out;
+    out.image.rgba = std::move(pixels);
     if (!readPng(pngPath, out.image, &out.error, PngRows::BottomFirst)) return out;
     premultiplyAlpha(out.image.rgba);
     out.opaque = allOpaque(out.image.rgba);

@@ -23,7 +23,9 @@ struct DecodedPicture {
     std::string error;    // set when the file could not be read
 };
 
-DecodedPicture decodePicture(const std::string& pngPath);
+// `pixels`: storage to read into when its capacity is enough (memory reserved on another thread
+// then stays with that thread's heap when freed there).
+DecodedPicture decodePicture(const std::string& pngPath, std::vector<uint8_t> pixels = {});
 
 // Straight to premultiplied alpha, in place.
 void premultiplyAlpha(std::vector<uint8_t>& rgba);

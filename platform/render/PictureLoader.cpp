@@ -1,15 +1,17 @@
 #include "render/PictureLoader.h"
 
-#include <sys/stat.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace sp {
 namespace {
 
-// The file's bytes stand for its pixels when choosing the largest first (the content build
-// writes every picture the same way); a file that cannot be looked at goes last and fails there.
-size_t fileBytes(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 ? static_cast<size_t>(info.st_size) : 0;
+// The picture's bytes as RGBA, from its header; 0 for a file that will fail when read.
+size_t rgbaBytes(const std::string& path) {
+    int width = 0, height = 0;
+    if (!readPngSize(path, width, height) || width <= 0 || height <= 0 || width > 8192 || height > 8192) return 0;
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
 
 }  // namespace
@@ -20,12 +22,17 @@ void PictureLoader::start(const std::string& pngPath) {
     auto entry = std::make_shared<Entry>();
     entry->path = pngPath;
     entries_.push_back(entry);
-    jobs_.run(fileBytes(pngPath), [this, entry] {
+    // The pixels' storage comes from this thread's heap, where it returns when the picture is
+    // uploaded and freed here: a worker's heap would keep it for reads that never come.
+    size_t bytes = rgbaBytes(pngPath);
+    std::vector<uint8_t> pixels;
+    pixels.reserve(bytes);
+    jobs_.run(bytes, [this, entry, pixels = std::move(pixels)]() mutable {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (entry->dropped) return;
         }
-        DecodedPicture picture = decodePicture(entry->path);
+        DecodedPicture picture = decodePicture(entry->path, std::move(pixels));
         std::lock_guard<std::mutex> lock(mutex_);
         entry->picture = std::move(picture);
         entry->read = true;
@@ -66,9 +73,17 @@ void PictureLoader::handOver(size_t index, DecodedPicture& out) {
 }
 
 void PictureLoader::dropUntaken() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& entry : entries_) entry->dropped = true;
-    entries_.clear();  // one still being read goes when its job ends
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& entry : entries_) entry->dropped = true;
+    }
+    jobs_.stop();
+    entries_.clear();
+#ifdef __GLIBC__
+    // The pictures were allocated on the workers, whose heaps keep what is freed there for them
+    // and not for the game thread: handed back, reading ahead adds nothing to the game's memory.
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace sp

@@ -36,7 +36,8 @@ public:
     bool take(const std::string& pngPath, DecodedPicture& out);
     // A picture read without error and not yet taken, without waiting; false when none is.
     bool takeReady(std::string& pngPath, DecodedPicture& out);
-    // Frees what was read and not taken; reads still waiting are not started.
+    // Frees what was read and not taken and ends the workers (reads still waiting are not
+    // started, one running is waited for), handing their memory back; start() starts them again.
     void dropUntaken();
 
 private:

@@ -126,6 +126,17 @@ bool readPng(const std::string& path, PngImage& out, std::string* error, PngRows
     return finishRead(image, path, out, error, rows);
 }
 
+bool readPngSize(const std::string& path, int& width, int& height) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    png_image_free(&image);
+    return true;
+}
+
 bool decodePng(const uint8_t* data, size_t size, const std::string& name, PngImage& out, std::string* error) {
     png_image image;
     std::memset(&image, 0, sizeof image);

@@ -27,8 +27,11 @@ struct PngImage {
 
 enum class PngRows { TopFirst, BottomFirst };  // BottomFirst: as GL wants them, no copy to flip
 
-// Any PNG (palette, grey, 16-bit, with or without alpha) expanded to RGBA8.
+// Any PNG (palette, grey, 16-bit, with or without alpha) expanded to RGBA8, into out.rgba's
+// storage when its capacity is enough.
 bool readPng(const std::string& path, PngImage& out, std::string* error, PngRows rows = PngRows::TopFirst);
+// Only the header's size; false when the file is missing or not a PNG (readPng says why).
+bool readPngSize(const std::string& path, int& width, int& height);
 // The same from bytes in memory; `name` only names them in the error.
 bool decodePng(const uint8_t* data, size_t size, const std::string& name, PngImage& out, std::string* error);
 

@@ -71,7 +71,8 @@ TEST_P(PictureLoaderTest, HandsOverWhatReadingWhenAskedGivesOnceEach) {
     EXPECT_NE(decodePicture(files.path("gone")).error.find("gone.png"), std::string::npos);
 }
 
-// What is ready goes without waiting, failures stay for take(), and dropped reads are gone.
+// What is ready goes without waiting, failures stay for take(), dropped reads are gone, and
+// reading goes on after a drop.
 TEST_P(PictureLoaderTest, TakeReadyLeavesFailuresAndDropUntakenForgetsTheRest) {
     PictureLoader loader(GetParam());
     for (const std::string& p : files.all()) loader.start(p);
@@ -96,6 +97,9 @@ TEST_P(PictureLoaderTest, TakeReadyLeavesFailuresAndDropUntakenForgetsTheRest) {
     EXPECT_FALSE(loader.take(files.path("gone"), none));
     EXPECT_FALSE(loader.take(files.path("see"), none));
     EXPECT_FALSE(loader.takeReady(path, none));
+    loader.start(files.path("solid"));  // the workers it ended start again
+    ASSERT_TRUE(loader.take(files.path("solid"), none));
+    EXPECT_EQ(none.image.rgba, decodePicture(files.path("solid")).image.rgba);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, PictureLoaderTest, ::testing::Values(0u, 3u));
