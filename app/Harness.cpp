@@ -289,6 +289,7 @@ int runGame(const Options& o) {
         if (headless && o.frames < 0 && !scripted && !o.autoplay && !monkey) break;  // headless with nothing to do: one frame
     }
     if (monkey && !monkey->finish()) failures.unexpectedErrors = true;
+    if (display) display->leaveToExit();  // the process ends when this returns
     return failures.exitCode(engine);
 }
 

@@ -18,6 +18,7 @@ class SdlWindowDisplay final : public Display {
 public:
     ~SdlWindowDisplay() override {
         graphics_.reset();
+        if (leaveToExit_) return;
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
         if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -109,6 +110,8 @@ public:
 
     void present() override { SDL_GL_SwapWindow(window_); }
 
+    void leaveToExit() override { leaveToExit_ = true; }
+
     double refreshRate() const override {
         SDL_DisplayMode mode{};
         int index = SDL_GetWindowDisplayIndex(window_);
@@ -157,6 +160,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool videoStarted_ = false;
+    bool leaveToExit_ = false;
     int gameWidth_ = 0, gameHeight_ = 0;
     bool finger_ = false;
     SDL_FingerID fingerId_ = 0;
