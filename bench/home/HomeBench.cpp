@@ -53,8 +53,13 @@ struct HomeRun : BenchGame {
     static std::unique_ptr<Display> makeDisplay(bool draw) {
         if (!draw) return nullptr;
         if (!haveDisplay()) return headless("home_bench", kWidth, kHeight, SP_BENCH_CONTENT_DIR);
+        // The pictures and shaders come from the built content wherever the bench is started,
+        // and a missing one stops the run: a placeholder would be measured in its place.
+        RenderSetup setup;
+        setup.contentRoot = SP_BENCH_CONTENT_DIR;
+        setup.onError = [](const std::string& problem) { die("home_bench", problem); };
         std::string error;
-        std::unique_ptr<Display> window = Display::createWindow(kWidth, kHeight, false, &error);
+        std::unique_ptr<Display> window = Display::createWindow(kWidth, kHeight, false, &error, setup);
         if (!window) die("home_bench", error);
         return window;
     }
