@@ -116,9 +116,9 @@ int Mixer::playingCount() const {
 }
 
 void Mixer::mixVoice(Voice& v, float* out, int frames) {
-    const int16_t* samples = v.clip->samples.data();
+    const int16_t* samples = v.clip->samples();
     const int64_t length = v.clip->frames();
-    const bool stereo = v.clip->channels == 2;
+    const bool stereo = v.clip->channels() == 2;
     for (int i = 0; i < frames; ++i) {
         if (v.position >= length) {
             if (!v.loop) {

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,12 +27,31 @@ namespace sp {
 using VoiceId = uint32_t;
 
 // A clip in the mixer's format: 16-bit frames at the mixer's rate, mono (played on both sides)
-// or stereo. A minute of mono music is 5 MB, a quarter of it as stereo floats.
-struct MixerClip {
+// or stereo. A minute of mono music is 5 MB, a quarter of it as stereo floats. The samples are
+// either held by the clip (converted in memory) or are a file's own, kept mapped by `owner`.
+class MixerClip {
+public:
     static constexpr float kScale = 1.0f / 32768.0f;  // a sample's value in -1..1
-    std::vector<int16_t> samples;  // interleaved when stereo: left, right, left, right...
-    int channels = 1;
-    int64_t frames() const { return int64_t(samples.size() / size_t(channels)); }
+
+    MixerClip() = default;
+    MixerClip(std::vector<int16_t> samples, int channels) : channels_(channels), held_(std::move(samples)) {}
+    MixerClip(std::shared_ptr<const void> owner, const int16_t* samples, size_t count, int channels)
+        : channels_(channels), owner_(std::move(owner)), view_(samples), viewCount_(count) {}
+
+    // Interleaved when stereo: left, right, left, right...
+    const int16_t* samples() const { return owner_ ? view_ : held_.data(); }
+    size_t sampleCount() const { return owner_ ? viewCount_ : held_.size(); }
+    int channels() const { return channels_; }
+    int64_t frames() const { return int64_t(sampleCount() / size_t(channels_)); }
+    // True when the samples are the pages of a file rather than the clip's own.
+    bool inFile() const { return owner_ != nullptr; }
+
+private:
+    int channels_ = 1;
+    std::vector<int16_t> held_;
+    std::shared_ptr<const void> owner_;  // keeps view_ valid; null when the samples are held_
+    const int16_t* view_ = nullptr;
+    size_t viewCount_ = 0;
 };
 
 struct PcmSound;
@@ -39,7 +59,9 @@ struct PcmSound;
 // two, samples are rounded to 16 bits (16-bit files exactly), and a different rate is resampled
 // by cubic interpolation (fine for the upsampling and small ratios clips need).
 MixerClip toMixerClip(const PcmSound& sound, int mixerRate);
-// Reads a WAV file into the mixer's format; false with a one-line reason when it cannot.
+// Reads a WAV file into the mixer's format; false with a one-line reason when it cannot. A long
+// file already in that format (16-bit at the mixer's rate) is played from the file's own pages
+// (MappedFile) instead of a copy on the heap; short ones and every other format are converted.
 bool readMixerClip(const std::string& path, int mixerRate, MixerClip& out, std::string& error);
 
 class Mixer {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace sp {
@@ -166,6 +167,13 @@ bool readFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         error = "cannot open the file";
+        return false;
+    }
+    // A folder opens too, and its "size" is no size at all.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        std::fclose(f);
+        error = "not a regular file";
         return false;
     }
     // One read of the whole file: the size first, then the bytes straight into place.

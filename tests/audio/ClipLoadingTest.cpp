@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "Audio.h"
 #include "Mixer.h"
@@ -38,7 +39,8 @@ protected:
 TEST_F(ClipLoadingTest, MissingOrBrokenFileGivesOneErrorAndASilentClip) {
     test::WavBytes::withFormat(1, 1, 8000, 16).finish().save(dir.file("no-data.wav"));
     test::WavBytes{}.tag("junk").u32(12345).save(dir.file("junk.wav"));
-    for (const std::string name : {"absent.wav", "no-data.wav", "junk.wav"}) {
+    std::filesystem::create_directory(dir.file("folder.wav"));
+    for (const std::string name : {"absent.wav", "no-data.wav", "junk.wav", "folder.wav"}) {
         SCOPED_TRACE(name);
         errors.clear();
         std::string path = dir.file(name);
@@ -180,6 +182,10 @@ TEST(AudioOpen, AlwaysGivesADevice) {
 namespace sp {
 namespace {
 
+std::vector<int16_t> samplesOf(const MixerClip& clip) {
+    return std::vector<int16_t>(clip.samples(), clip.samples() + clip.sampleCount());
+}
+
 // 16-bit files at the mixer's rate are read without the float route; every other format takes
 // it. Both must give the samples the float route gives, extremes and an odd chunk included.
 TEST(ClipReading, EveryFormatGivesTheSamplesOfTheFloatRoute) {
@@ -197,14 +203,17 @@ TEST(ClipReading, EveryFormatGivesTheSamplesOfTheFloatRoute) {
         PcmSound sound;
         ASSERT_TRUE(readWavFile(path, sound, why)) << why;
         MixerClip viaFloats = toMixerClip(sound, 44100);
-        EXPECT_EQ(direct.channels, viaFloats.channels);
-        EXPECT_EQ(direct.samples, viaFloats.samples);
+        EXPECT_EQ(direct.channels(), viaFloats.channels());
+        EXPECT_EQ(samplesOf(direct), samplesOf(viaFloats));
     }
     MixerClip none;
     std::string why;
     EXPECT_FALSE(readMixerClip(dir.file("absent.wav"), 44100, none, why));
     EXPECT_EQ(why, "cannot open the file");
-    EXPECT_TRUE(none.samples.empty());
+    EXPECT_EQ(none.sampleCount(), 0u);
+    PcmSound nothing;
+    EXPECT_FALSE(readWavFile(dir.path().string(), nothing, why));
+    EXPECT_EQ(why, "not a regular file");
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ TEST(MixerClipTest, HeldAs16BitWithTheSoundsOwnChannelsAtMost2) {
     };
     for (const Case& c : cases) {
         MixerClip clip = toMixerClip(c.sound, kRate);
-        EXPECT_EQ(clip.channels, c.channels) << c.name;
-        EXPECT_EQ(clip.samples, c.samples) << c.name;
+        EXPECT_EQ(clip.channels(), c.channels) << c.name;
+        EXPECT_EQ(std::vector<int16_t>(clip.samples(), clip.samples() + clip.sampleCount()), c.samples) << c.name;
     }
 }
 
