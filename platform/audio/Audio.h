@@ -2,10 +2,11 @@
 // voices into one stereo stream for the sound card (or for a buffer, offline).
 //
 // Does: read PCM WAV files (8/16/24/32-bit integer or 32-bit float, mono or stereo, any rate),
-// convert each once to the mixer's format (16-bit, mono or stereo, at sampleRate()), play clips
+// convert each once to the mixer's format (16-bit, mono or stereo, at sampleRate()); a long file
+// already in that format is played from its own mapped pages, not copied (MappedFile); play clips
 // as voices with a volume and an optional seamless loop, and mix them without hard clipping.
 // Volume changes and stops ramp over a few milliseconds so that they never click.
-// Does not: stream from disk, change pitch, pan, or add effects. Clips live as long as the device.
+// Does not: decode while playing, change pitch, pan, or add effects. Clips live as long as the device.
 //
 //   std::string note;
 //   auto audio = sp::AudioDevice::open(headless, &note);      // never null
@@ -44,7 +45,7 @@ constexpr ClipId kSilentClip = 0;
 constexpr VoiceId kNoVoice = 0;
 
 class Mixer;
-struct MixerClip;
+class MixerClip;
 
 class AudioDevice {
 public:
