@@ -359,12 +359,16 @@ int GlesGraphics::programFor(const std::string& shader) {
     } else {
         for (Sampler& sampler : program.samplers) sampler.atUv = readsOnlyAtUv(vert, frag, sampler.name);
     }
+    // The driver's compiler keeps what it needs to compile (Mesa: some 6 MB of built-in GLSL
+    // functions) until told to let go; the next program rebuilds it in a few milliseconds.
+    glReleaseShaderCompiler();
     if (!error.empty()) {
         if (builtin) {
             reportError(error + "; using the built-in " + shader + " shader");
             std::string unused;
             buildProgram(shader, kBuiltinVert, shader == "text" ? kBuiltinTextFrag : kBuiltinSpriteFrag, program,
                          &unused);
+            glReleaseShaderCompiler();
         } else {
             reportError(error + "; drawing with the plain sprite shader instead");
             int fallback = programFor("sprite");
