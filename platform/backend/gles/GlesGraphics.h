@@ -156,6 +156,7 @@ private:
     MaterialSlot* materialSlot(MaterialId id);
     const MaterialSlot* materialSlot(MaterialId id) const;
     int programFor(const std::string& shader);
+    int copyProgram();
     bool buildProgram(const std::string& name, const std::string& vert, const std::string& frag, Program& out,
                       std::string* error);
     std::string readShaderFile(const std::string& file, bool* found);

@@ -1,7 +1,8 @@
 // GlesGraphics: cached layers. A camera that clears its target may draw the unchanging leading
 // run of its sorted items from a layer drawn earlier (StaticLayer.h decides when), copied into
-// the target with one opaque, unfiltered quad: the same pixels as drawing the run again. Where
-// only a mask the run reads was drawn into, the layer is drawn again just around that spot.
+// the target with one opaque, unfiltered, untinted quad: the same pixels as drawing the run
+// again. Where only a mask the run reads was drawn into, the layer is drawn again just around
+// that spot.
 #include "backend/gles/GlesGraphics.h"
 
 #include <algorithm>
@@ -136,7 +137,7 @@ void GlesGraphics::copyLayer(const Layer& layer) {
     immediate_.push_back(packVertex(1, 1, 1, 1, white));
     immediate_.push_back(packVertex(0, 1, 0, 1, white));
     uploadVertices(immediate_);
-    usePass({0, BlendMode::Opaque}, &materials_[0], layer.target);
+    usePass({copyProgram(), BlendMode::Opaque}, &materials_[0], layer.target);
     drawQuads(0, 1);
     immediate_.clear();
     matrix_ = cameraMatrix;

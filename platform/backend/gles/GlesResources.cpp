@@ -25,6 +25,14 @@ const char* kBuiltinVert =
 const char* kBuiltinSpriteFrag =
     "precision mediump float; uniform sampler2D _MainTex; varying vec2 vUv; varying vec4 vColor;\n"
     "void main() { gl_FragColor = texture2D(_MainTex, vUv) * vColor; }\n";
+// Copies a cached layer texel for texel: the plain sprite shader's pixels under a white tint,
+// with no colour to interpolate or multiply.
+const char* kCopyVert =
+    "attribute vec2 aPos; attribute vec2 aUv; uniform mat3 uMatrix; varying vec2 vUv;\n"
+    "void main() { vUv = aUv; gl_Position = vec4((uMatrix * vec3(aPos, 1.0)).xy, 0.0, 1.0); }\n";
+const char* kCopyFrag =
+    "precision mediump float; uniform sampler2D _MainTex; varying vec2 vUv;\n"
+    "void main() { gl_FragColor = texture2D(_MainTex, vUv); }\n";
 const char* kBuiltinTextFrag =
     "precision mediump float; uniform sampler2D _MainTex; varying vec2 vUv; varying vec4 vColor;\n"
     "void main() { gl_FragColor = vColor * texture2D(_MainTex, vUv).a; }\n";
@@ -379,6 +387,23 @@ int GlesGraphics::programFor(const std::string& shader) {
     programs_.push_back(std::move(program));
     int index = static_cast<int>(programs_.size()) - 1;
     programsByName_[shader] = index;
+    return index;
+}
+
+// The layer copy's program, built on first use; the plain sprite shader if it cannot be built.
+int GlesGraphics::copyProgram() {
+    const std::string name = "builtin:copy";  // no shader file has this name
+    if (auto it = programsByName_.find(name); it != programsByName_.end()) return it->second;
+    Program program;
+    std::string error;
+    int index = 0;
+    if (buildProgram(name, kCopyVert, kCopyFrag, program, &error)) {
+        programs_.push_back(std::move(program));
+        index = static_cast<int>(programs_.size()) - 1;
+    } else {
+        reportError("layer copy shader: " + error + "; copying with the plain sprite shader");
+    }
+    programsByName_[name] = index;
     return index;
 }
 
