@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "render/OpaqueArea.h"
+
 namespace sp {
 namespace {
 
@@ -27,6 +29,7 @@ DecodedPicture decodePicture(const std::string& pngPath, std::vector<uint8_t> pi
     premultiplyAlpha(out.image.rgba);
     out.opaque = allOpaque(out.image.rgba);
     out.opaqueArea = out.opaque ? RectF{0, 0, 1, 1} : opaqueAreaFromFile(pngPath, out.image.width, out.image.height);
+    if (!out.opaque) out.visibleArea = visibleAreaOf(out.image.rgba, out.image.width, out.image.height);
     return out;
 }
 
@@ -38,6 +41,13 @@ void premultiplyAlpha(std::vector<uint8_t>& rgba) {
         rgba[i + 1] = static_cast<uint8_t>((rgba[i + 1] * a + 127) / 255);
         rgba[i + 2] = static_cast<uint8_t>((rgba[i + 2] * a + 127) / 255);
     }
+}
+
+RectF visibleAreaOf(const std::vector<uint8_t>& rgba, int width, int height) {
+    PixelBox box = visibleBox(rgba.data(), width, height);
+    float w = static_cast<float>(width), h = static_cast<float>(height);
+    return {static_cast<float>(box.x) / w, static_cast<float>(box.y) / h, static_cast<float>(box.width) / w,
+            static_cast<float>(box.height) / h};
 }
 
 bool allOpaque(const std::vector<uint8_t>& rgba) {

@@ -1,6 +1,7 @@
 // A picture file read into the form textures take: RGBA8 rows bottom row first (GL's order),
-// alpha premultiplied (the renderer blends premultiplied), whether every texel is opaque, and
-// the opaque area the content build wrote beside it (NAME.opaque, see OpaqueArea.h). Reading
+// alpha premultiplied (the renderer blends premultiplied), whether every texel is opaque, the
+// opaque area the content build wrote beside it (NAME.opaque, see OpaqueArea.h) and the visible
+// area found in its pixels. Reading
 // touches no GL, so it may run on any thread (PictureLoader.h).
 //
 //   DecodedPicture p = decodePicture("content/textures/soap.png");
@@ -20,6 +21,7 @@ struct DecodedPicture {
     PngImage image;       // premultiplied, bottom row first
     bool opaque = false;  // every alpha is 255
     RectF opaqueArea;     // texture coordinates (origin bottom-left) that hide what is under them
+    RectF visibleArea{0, 0, 1, 1};  // texture coordinates outside which every texel is transparent
     std::string error;    // set when the file could not be read
 };
 
@@ -30,5 +32,7 @@ DecodedPicture decodePicture(const std::string& pngPath, std::vector<uint8_t> pi
 // Straight to premultiplied alpha, in place.
 void premultiplyAlpha(std::vector<uint8_t>& rgba);
 bool allOpaque(const std::vector<uint8_t>& rgba);
+// The visible box (OpaqueArea.h) of RGBA8 pixels, bottom row first, in texture coordinates.
+RectF visibleAreaOf(const std::vector<uint8_t>& rgba, int width, int height);
 
 }  // namespace sp

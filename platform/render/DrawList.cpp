@@ -9,6 +9,43 @@ namespace {
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
 
+// Texture coordinates this far beyond the texture: clamping repeats the edge texels out there.
+constexpr float kBeyondEdge = 1e6f;
+
+// The texture interval [a0, a1] along one side of a sprite whose texture coordinates run from
+// uvStart by uvSize, as fractions of that side, clamped to it. An interval that reaches the
+// texture's edge goes on past it, as clamped filtering does.
+void sideFractions(float uvStart, float uvSize, float a0, float a1, float& t0, float& t1) {
+    if (a0 <= 0) a0 = -kBeyondEdge;
+    if (a1 >= 1) a1 = kBeyondEdge;
+    t0 = (a0 - uvStart) / uvSize, t1 = (a1 - uvStart) / uvSize;
+    if (t0 > t1) std::swap(t0, t1);
+    t0 = clamp01(t0), t1 = clamp01(t1);
+}
+
+// The part of a sprite's texture rectangle inside `area`, as fractions of its sides.
+RectF partOf(const DrawItem& item, RectF area) {
+    float x0, x1, y0, y1;
+    sideFractions(item.uv.x, item.uv.width, area.xMin(), area.xMax(), x0, x1);
+    sideFractions(item.uv.y, item.uv.height, area.yMin(), area.yMax(), y0, y1);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The world box around the part (fractions of the sides) of a sprite's quad.
+RectF worldBoxOf(const DrawItem& item, RectF part) {
+    const RectF& r = item.localRect;
+    float xs[2] = {r.x + part.xMin() * r.width, r.x + part.xMax() * r.width};
+    float ys[2] = {r.y + part.yMin() * r.height, r.y + part.yMax() * r.height};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (float x : xs) {
+        for (float y : ys) {
+            Vec3 p = item.transform.apply({x, y, 0});
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 uint64_t orderKey(int sortingOrder, size_t index) {
     // Flipping the sign bit makes signed orders compare correctly as unsigned.
     auto order = static_cast<uint32_t>(sortingOrder) ^ 0x80000000u;
@@ -44,19 +81,51 @@ void DrawListBuilder::build(const std::vector<DrawItem>& items, size_t first, si
         if (skip && i < skip->size() && (*skip)[i]) continue;
         const DrawItem& item = items[sorted_[i]];
         if (item.kind == DrawItem::Kind::Sprite) {
-            addSprite(item);
+            addSprite(item, pixelsPerUnit);
         } else if (glyphs) {
             addText(item, pixelsPerUnit, *glyphs);
         }
     }
 }
 
-void DrawListBuilder::addSprite(const DrawItem& item) {
+void DrawListBuilder::addSprite(const DrawItem& item, float pixelsPerUnit) {
+    Batch clipped;
+    bool clip = clipSprite(item, pixelsPerUnit, clipped);
+    if (clip && !(clipped.visible.width > 0 && clipped.visible.height > 0)) return;  // all transparent
     const RectF& r = item.localRect;
     const RectF& uv = item.uv;
     addQuad(item.transform, r.xMin(), r.yMin(), r.xMax(), r.yMax(), uv.xMin(), uv.yMin(), uv.xMax(), uv.yMax(),
             item.color);
-    extendBatch(Batch::Kind::Sprite, item.texture, item.material, 1, item.color.a >= 1.0f);
+    if (!clip) {
+        extendBatch(Batch::Kind::Sprite, item.texture, item.material, 1, item.color.a >= 1.0f);
+        return;
+    }
+    clipped.firstQuad = static_cast<uint32_t>(vertices_.size() / 4) - 1;
+    batches_.push_back(clipped);
+}
+
+// Whether a plain sprite is worth clipping (kMinClipPixels), and its clipped batch: where its
+// visible texels can land and, with an opaque tint and no rotation, where its opaque area does.
+bool DrawListBuilder::clipSprite(const DrawItem& item, float pixelsPerUnit, Batch& batch) const {
+    const RectF& uv = item.uv;
+    if (!areas_ || item.material != 0 || uv.width == 0 || uv.height == 0) return false;
+    const Affine2& m = item.transform;
+    const RectF& r = item.localRect;
+    const float pixelArea = pixelsPerUnit * pixelsPerUnit;
+    batch = {Batch::Kind::Sprite, item.texture, item.material, 0, 1, item.color.a >= 1.0f, true, {}, {}};
+    RectF seen = partOf(item, areas_->visibleArea(item.texture));
+    if (!(seen.width > 0 && seen.height > 0)) return true;  // nothing to draw at all
+    batch.visible = worldBoxOf(item, seen);
+    float saved = std::abs((m.a * m.d - m.b * m.c) * r.width * r.height) * pixelArea -
+                  batch.visible.width * batch.visible.height * pixelArea;
+    RectF opaque = areas_->opaqueArea(item.texture);
+    if (opaque.xMin() <= 0 && opaque.yMin() <= 0 && opaque.xMax() >= 1 && opaque.yMax() >= 1)
+        return false;  // an opaque picture: its plain batch needs no blending already
+    if (batch.opaqueTint && m.b == 0 && m.c == 0 && opaque.width > 0 && opaque.height > 0) {
+        RectF part = partOf(item, opaque);
+        if (part.width > 0 && part.height > 0) batch.opaque = worldBoxOf(item, part);
+    }
+    return saved >= kMinClipPixels || batch.opaque.width * batch.opaque.height * pixelArea >= kMinClipPixels;
 }
 
 void DrawListBuilder::addText(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs) {
@@ -91,14 +160,14 @@ void DrawListBuilder::extendBatch(Batch::Kind kind, TextureId texture, MaterialI
     if (quads == 0) return;
     if (!batches_.empty()) {
         Batch& last = batches_.back();
-        if (last.kind == kind && last.texture == texture && last.material == material) {
+        if (!last.clipped && last.kind == kind && last.texture == texture && last.material == material) {
             last.quadCount += quads;
             last.opaqueTint = last.opaqueTint && opaque;
             return;
         }
     }
     uint32_t first = static_cast<uint32_t>(vertices_.size() / 4) - quads;
-    batches_.push_back({kind, texture, material, first, quads, opaque});
+    batches_.push_back({kind, texture, material, first, quads, opaque, false, {}, {}});
 }
 
 }  // namespace sp

@@ -3,9 +3,15 @@
 // consecutive items with the same texture and material merged into one batch (one draw call
 // per material pass). Buffers are reused, so a steady frame allocates nothing.
 //
+// Given the textures' areas (setAreas), a large plain sprite (material 0) gets a clipped batch
+// of its own: its quad is to be drawn only where its visible texels can land, and its opaque
+// area (with an opaque tint, unrotated) without blending. The quad itself is never cut, so every
+// pixel drawn is the one the whole quad would give.
+//
 // It does NOT touch the GPU, resolve material textures or cull off-screen items.
 //
 //   DrawListBuilder list;                       // keep one per renderer
+//   list.setAreas(&textureAreas);               // optional
 //   list.build(items, pixelsPerUnit, &atlases);
 //   // or in parts: sort once, then build ranges of the drawing order, leaving some items out
 //   list.sort(items);
@@ -22,6 +28,7 @@
 
 #include "render/Font.h"
 #include "render/Graphics.h"
+#include "render/Occlusion.h"
 
 namespace sp {
 
@@ -39,6 +46,11 @@ struct Batch {
     MaterialId material = 0;  // sprites only
     uint32_t firstQuad = 0, quadCount = 0;
     bool opaqueTint = true;  // every item's colour alpha is 1: with an opaque texture, no blending
+    // One sprite that draws only the target pixels whose centres lie inside `visible` (world
+    // units, axis-aligned), those inside `opaque` (when not empty) without blending: outside
+    // `visible` its texels are all transparent, inside `opaque` all opaque.
+    bool clipped = false;
+    RectF visible, opaque;
 };
 
 // Where text gets its glyphs: the atlas for a pixel size and the texture it was uploaded to.
@@ -52,6 +64,12 @@ public:
 class DrawListBuilder {
 public:
     static constexpr int kMinTextPixels = 4, kMaxTextPixels = 256;
+    // A sprite is clipped from this many target pixels saved or drawn without blending on (each
+    // clipped sprite costs draw calls of its own).
+    static constexpr float kMinClipPixels = 4096;
+
+    // The textures' visible and opaque areas (kept, not owned); null: no clipped sprites.
+    void setAreas(const OpaqueAreaSource* areas) { areas_ = areas; }
 
     // pixelsPerUnit: target pixels per world unit, so text is baked at the size it appears.
     void build(const std::vector<DrawItem>& items, float pixelsPerUnit, GlyphAtlasSource* glyphs);
@@ -66,7 +84,8 @@ public:
     const std::vector<Batch>& batches() const { return batches_; }
 
 private:
-    void addSprite(const DrawItem& item);
+    void addSprite(const DrawItem& item, float pixelsPerUnit);
+    bool clipSprite(const DrawItem& item, float pixelsPerUnit, Batch& batch) const;
     void addText(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs);
     void addQuad(const Affine2& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                  Rgba color);
@@ -78,6 +97,7 @@ private:
     std::vector<Batch> batches_;
     std::vector<GlyphQuad> glyphQuads_;
     std::vector<unsigned char> codes_;
+    const OpaqueAreaSource* areas_ = nullptr;
 };
 
 }  // namespace sp

@@ -26,9 +26,10 @@
 // Cost: one draw call per run of consecutive sprites sharing texture and material (after
 // sorting), per material pass. A plain sprite whose picture is fully opaque and whose tint alpha
 // is 1 is drawn without blending. With RenderSetup::drawCaches (the default) what an opaque part
-// of a plain sprite hides is not drawn (Occlusion.h), and a camera that clears its target draws
-// its unchanging leading run of items as one copy of a cached layer (StaticLayer.h); the pixels
-// are the same. Steady frames allocate nothing.
+// of a plain sprite hides is not drawn (Occlusion.h), a large plain sprite is drawn only over the
+// pixels its visible texels reach and without blending over its opaque area (DrawList.h), and a
+// camera that clears its target draws its unchanging leading run of items as one copy of a
+// cached layer (StaticLayer.h); the pixels are the same. Steady frames allocate nothing.
 //
 // Errors never stop the game. Each problem logs one line through RenderSetup::onError and
 // gives something visible: a missing or broken PNG gives a magenta/black checker texture, a
@@ -59,8 +60,9 @@ struct RenderSetup {
     std::string fontPath;                 // empty: Quicksand Bold, else DejaVu Sans Bold
     // One line per problem (file and cause). Empty: written to stderr as "[error] ...".
     std::function<void(const std::string&)> onError;
-    // Draw less for the same pixels: leave out pictures hidden under opaque ones, and keep each
-    // camera's unchanging leading run of pictures in a cached layer (off: draw every item).
+    // Draw less for the same pixels: leave out pictures hidden under opaque ones, keep each
+    // camera's unchanging leading run of pictures in a cached layer, and draw a large picture
+    // only where its texels are visible, its opaque area unblended (off: every item, whole).
     bool drawCaches = true;
     // Pictures already being read (PictureLoader.h), by file path: loadTexture takes a picture
     // from here rather than reading it again, and what is read by the time the Graphics is made

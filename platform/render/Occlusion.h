@@ -25,6 +25,9 @@ public:
     // The texture's opaque area in texture coordinates (0..1, origin bottom-left), kept inside
     // so that filtering at its edge reads only opaque texels; width 0 when there is none.
     virtual RectF opaqueArea(TextureId texture) const = 0;
+    // Where the texture may show anything, in the same units, grown so that filtering outside
+    // it reads only transparent texels (see OpaqueArea.h); the whole texture when not known.
+    virtual RectF visibleArea(TextureId) const { return {0, 0, 1, 1}; }
 };
 
 // covered[i] is set for the item at sorted position i that is hidden. `view` is the world

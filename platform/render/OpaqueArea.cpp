@@ -44,6 +44,42 @@ PixelBox largestOpaqueBox(const PngImage& image) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Rows from the top and the bottom up to the first visible texel, then each row in between only
+// from its ends up to the columns already known to be visible: cheap when the picture fills
+// most of its texture, as pictures do.
+PixelBox visibleBox(const uint8_t* rgba, int width, int height) {
+    if (!rgba || width <= 0 || height <= 0) return {};
+    auto alpha = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; };
+    auto rowVisible = [&](int y) {
+        for (int x = 0; x < width; ++x)
+            if (alpha(x, y)) return true;
+        return false;
+    };
+    int y0 = 0, y1 = height - 1;
+    while (y0 < height && !rowVisible(y0)) ++y0;
+    if (y0 == height) return {};
+    while (!rowVisible(y1)) --y1;
+    int x0 = width - 1, x1 = 0;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = 0; x < x0; ++x) {
+            if (alpha(x, y)) {
+                x0 = x;
+                break;
+            }
+        }
+        for (int x = width - 1; x > x1; --x) {
+            if (alpha(x, y)) {
+                x1 = x;
+                break;
+            }
+        }
+    }
+    // A texel more each way: filtering just outside the visible texels still reads them.
+    x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+    x1 = std::min(width - 1, x1 + 1), y1 = std::min(height - 1, y1 + 1);
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 bool writeOpaqueBox(const std::string& path, const PixelBox& box, std::string* error) {
     std::string temporary = path + ".tmp";
     FILE* f = std::fopen(temporary.c_str(), "w");

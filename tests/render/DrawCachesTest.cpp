@@ -2,6 +2,9 @@
 // hides, and when a camera's leading run of items may come from a cached layer.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "render/DrawList.h"
 #include "render/Occlusion.h"
 #include "render/OpaqueArea.h"
 #include "render/StaticLayer.h"
@@ -42,6 +45,32 @@ TEST(OpaqueArea, LargestOpaqueBoxKeepsOneTexelFromInnerEdges) {
     PixelBox b = largestOpaqueBox(two);
     EXPECT_EQ(b.x, 9);
     EXPECT_EQ(b.width, 11);
+}
+
+TEST(OpaqueArea, VisibleBoxHoldsEveryVisibleTexelAndOneMoreEachSide) {
+    auto alphaAt = [](int w, int h, std::vector<std::pair<int, int>> visible) {
+        PngImage image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0)};
+        for (auto [x, y] : visible) image.rgba[static_cast<size_t>(y * w + x) * 4 + 3] = 1;
+        return image;
+    };
+    struct Case {
+        const char* name;
+        PngImage image;
+        PixelBox box;
+    } cases[] = {
+        {"one texel inside", alphaAt(10, 8, {{4, 3}}), {3, 2, 3, 3}},
+        {"texels far apart", alphaAt(10, 8, {{2, 6}, {7, 1}}), {1, 0, 8, 8}},
+        {"at the edges: clamped", alphaAt(6, 4, {{0, 0}, {5, 3}}), {0, 0, 6, 4}},
+        {"the leftmost in a later row", alphaAt(10, 8, {{6, 2}, {5, 3}, {1, 5}}), {0, 1, 8, 6}},
+        {"nothing visible", alphaAt(5, 5, {}), {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        PixelBox b = visibleBox(c.image.rgba.data(), c.image.width, c.image.height);
+        EXPECT_EQ(b.x, c.box.x) << c.name;
+        EXPECT_EQ(b.y, c.box.y) << c.name;
+        EXPECT_EQ(b.width, c.box.width) << c.name;
+        EXPECT_EQ(b.height, c.box.height) << c.name;
+    }
 }
 
 // Texture 1 is opaque everywhere, texture 2 nowhere, texture 3 in its middle half.
@@ -90,6 +119,70 @@ TEST(Occlusion, OnlyWhatAnOpaquePartDrawnLaterHidesIsLeftOut) {
     std::vector<uint8_t> covered;
     findCovered(off, {0}, Areas{}, view, 50, covered);
     EXPECT_EQ(covered[0], 1);
+}
+
+// Texture 4 shows only its middle half across, opaque in the middle quarter; texture 5 nothing.
+struct CutAreas : OpaqueAreaSource {
+    RectF opaqueArea(TextureId t) const override {
+        if (t == 4) return {0.375f, 0.375f, 0.25f, 0.25f};
+        return t == 1 ? RectF{0, 0, 1, 1} : RectF{};
+    }
+    RectF visibleArea(TextureId t) const override {
+        if (t == 4) return {0.25f, 0, 0.5f, 1};
+        return t == 5 ? RectF{} : RectF{0, 0, 1, 1};
+    }
+};
+
+TEST(DrawList, LargePlainSpritesAreClippedToTheirVisibleAndOpaqueParts) {
+    const float ppu = 100;  // a 4 x 4 unit sprite is 160,000 pixels
+    auto big = [](TextureId t) { return at(t, 0, 0, 4, 0); };
+    struct Case {
+        const char* name;
+        DrawItem item;
+        bool clipped;
+        RectF visible, opaque;
+        size_t batches;
+    } cases[] = {
+        {"opaque middle, see-through sides", big(4), true, {-1, -2, 2, 4}, {-0.5f, -0.5f, 1, 1}, 1},
+        {"half-transparent tint: no opaque part", [&] { DrawItem d = big(4); d.color.a = 0.5f; return d; }(), true,
+         {-1, -2, 2, 4}, {}, 1},
+        {"rotated: its box, no opaque part",
+         [&] { DrawItem d = big(4); d.transform = Affine2::trs({}, 90, {1, 1, 1}); return d; }(), true,
+         {-2, -1, 4, 2}, {}, 1},
+        {"mirrored texture rectangle", [&] { DrawItem d = big(4); d.uv = {1, 0, -1, 1}; return d; }(), true,
+         {-1, -2, 2, 4}, {-0.5f, -0.5f, 1, 1}, 1},
+        {"texture coordinates past an edge the visible part reaches: kept there",
+         [&] { DrawItem d = big(4); d.uv = {0, -0.5f, 1, 2}; return d; }(), true, {-1, -2, 2, 4},
+         {-0.5f, -0.25f, 1, 0.5f}, 1},
+        {"another material", [&] { DrawItem d = big(4); d.material = 3; return d; }(), false, {}, {}, 1},
+        {"too small to be worth it", at(4, 0, 0, 0.5f, 0), false, {}, {}, 1},
+        {"an opaque picture: a plain batch", big(1), false, {}, {}, 1},
+        {"nothing visible: not drawn", big(5), false, {}, {}, 0},
+    };
+    CutAreas areas;
+    DrawListBuilder list;
+    list.setAreas(&areas);
+    auto near = [](RectF a, RectF b) {
+        return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f && std::abs(a.width - b.width) < 1e-4f &&
+               std::abs(a.height - b.height) < 1e-4f;
+    };
+    for (const Case& c : cases) {
+        list.build({c.item}, ppu, nullptr);
+        ASSERT_EQ(list.batches().size(), c.batches) << c.name;
+        if (c.batches == 0) continue;
+        const Batch& b = list.batches()[0];
+        EXPECT_EQ(b.clipped, c.clipped) << c.name;
+        EXPECT_EQ(list.vertices().size(), 4u) << c.name << ": the whole quad, never cut";
+        if (!c.clipped) continue;
+        EXPECT_TRUE(near(b.visible, c.visible)) << c.name;
+        EXPECT_TRUE(near(b.opaque, c.opaque)) << c.name;
+    }
+    // A clipped sprite keeps a batch of its own between sprites that share its texture.
+    list.build({at(4, 0, 0, 0.5f, 0), big(4), at(4, 0, 0, 0.5f, 0)}, ppu, nullptr);
+    EXPECT_EQ(list.batches().size(), 3u);
+    list.setAreas(nullptr);
+    list.build({big(4)}, ppu, nullptr);
+    EXPECT_FALSE(list.batches()[0].clipped) << "without areas";
 }
 
 TEST(StaticLayer, CachesASettledRunAndDropsItWhenAnyOfItChanges) {

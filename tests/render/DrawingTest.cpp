@@ -1,6 +1,8 @@
 // Sprites, sorting, batching, text and clears on the screen, checked by reading pixels back.
 #include "RenderFixture.h"
 
+#include <cmath>
+
 namespace sp::test {
 namespace {
 
@@ -132,6 +134,56 @@ TEST_F(DrawingTest, ReadPixelsGivesTopRowFirstAndTheScreenSize) {
     EXPECT_TRUE(near(pixel(5, 0), {255, 0, 0}));
     EXPECT_TRUE(near(pixel(5, 63), {0, 0, 0}));
     EXPECT_EQ(g().textureSize(0).x, kSize);
+}
+
+// Large pictures with see-through margins are drawn clipped to their visible texels when the
+// caches are on: byte for byte the screen drawn with whole quads, for fewer pixels.
+TEST(ClippedSpriteTest, GivesThePixelsOfTheWholeQuad) {
+    constexpr int kSide = 256;
+    auto draw = [](bool caches, int& drawCalls) {
+        RenderSetup setup;
+        setup.contentRoot = SP_TEST_CONTENT_DIR;
+        setup.drawCaches = caches;
+        std::string error;
+        std::unique_ptr<Display> display = Display::createHeadless(kSide, kSide, &error, setup);
+        EXPECT_TRUE(display) << error;
+        if (!display) return std::vector<uint8_t>{};
+        Graphics& g = display->graphics();
+        // A soft disc in the middle of a picture whose outer third each way is transparent, over
+        // a striped background; unrotated, rotated, and tinted half-transparent.
+        constexpr int n = 48;
+        std::vector<uint8_t> disc(n * n * 4, 0), stripes(n * n * 4, 255);
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                float r = std::hypot(x - n / 2 + 0.5f, y - n / 2 + 0.5f) / (n / 6.0f);
+                uint8_t* p = &disc[(y * n + x) * 4];
+                p[0] = static_cast<uint8_t>(x * 5), p[1] = static_cast<uint8_t>(y * 5), p[2] = 90;
+                p[3] = static_cast<uint8_t>(std::fmax(0.0f, std::fmin(1.0f, 3 * (1 - r))) * 255);
+                stripes[(y * n + x) * 4 + (x / 6 % 3)] = static_cast<uint8_t>(y * 5);
+            }
+        }
+        TextureId discTexture = g.createTexture(n, n, disc.data()), back = g.createTexture(n, n, stripes.data());
+        std::vector<DrawItem> items{DrawItem::sprite(back, {-5, -5, 10, 10}, Affine2{}),
+                                    DrawItem::sprite(discTexture, {-3, -3, 6, 6}, Affine2::trs({-1.3f, 0.7f, 0}, 0, {1, 1, 1})),
+                                    DrawItem::sprite(discTexture, {-3, -3, 6, 6}, Affine2::trs({1.1f, -0.9f, 0}, 33, {1, 1, 1})),
+                                    DrawItem::sprite(discTexture, {-2.5f, -2.5f, 5, 5}, Affine2::trs({0.2f, 1.7f, 0}, 0, {-1, 1, 1}),
+                                                     {1, 1, 1, 0.6f})};
+        CameraView camera;
+        camera.halfHeight = 5;
+        g.beginFrame();
+        g.renderCamera(camera, items);
+        g.endFrame();
+        drawCalls = g.stats().drawCalls;
+        std::vector<uint8_t> rgb;
+        int w = 0, h = 0;
+        g.readPixels(rgb, w, h);
+        return rgb;
+    };
+    int clippedCalls = 0, wholeCalls = 0;
+    std::vector<uint8_t> clipped = draw(true, clippedCalls), whole = draw(false, wholeCalls);
+    ASSERT_EQ(clipped.size(), static_cast<size_t>(kSide * kSide * 3));
+    EXPECT_TRUE(clipped == whole);
+    EXPECT_GT(clippedCalls, wholeCalls) << "the discs were drawn clipped, each in a draw call of its own";
 }
 
 TEST(CameraViewTest, ViewportAndWorldPointsRoundTrip) {

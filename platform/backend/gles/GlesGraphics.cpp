@@ -31,6 +31,12 @@ PixelRect subRect(const PixelRect& base, const RectF& part) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 }  // namespace
 
 GlesGraphics::GlesGraphics(const RenderSetup& setup) : setup_(setup) {}
@@ -81,6 +87,7 @@ bool GlesGraphics::initialise(std::string* error) {
     glDisable(GL_CULL_FACE);  // mirrored sprites (negative scale) turn their quads around
 
     programFor("sprite");  // program 0
+    if (setup_.drawCaches) drawList_.setAreas(this);
     MaterialSlot plain;
     plain.alive = true;
     plain.passes.push_back({0, BlendMode::Premultiplied});
@@ -133,7 +140,7 @@ void GlesGraphics::bindTarget(const CameraView& camera) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    scissorTo(viewport);
     float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
     float sx = 1.0f / (camera.halfHeight * aspect), sy = 1.0f / camera.halfHeight;
     matrix_ = {sx, 0, 0, sy, -camera.center.x * sx, -camera.center.y * sy, 0};
@@ -190,6 +197,10 @@ void GlesGraphics::drawBatch(const Batch& batch) {
         return;
     }
     if (batch.texture != 0 && !textureSlot(batch.texture)) return;  // released texture
+    if (batch.clipped && batch.material == 0) {
+        drawClipped(batch);
+        return;
+    }
     const MaterialSlot* material = materialSlot(batch.material);
     if (!material) material = &materials_[0];
     // Opaque pictures (backgrounds) skip blending: cheaper, and a software rasteriser can then
@@ -204,6 +215,60 @@ void GlesGraphics::drawBatch(const Batch& batch) {
         usePass(pass, material, batch.texture);
         drawQuads(batch.firstQuad * 4, batch.quadCount);
     }
+}
+
+// A clipped sprite (DrawList.h): its whole quad, drawn over the pixels of its opaque box without
+// blending, then blended over the rest of its visible box, up to four strips around the opaque
+// one. Each pixel drawn gets what the whole quad gives it; those left out would not change.
+void GlesGraphics::drawClipped(const Batch& batch) {
+    constexpr float kMargin = 0.05f;  // pixels: rounding keeps a pixel this near an edge on the safe side
+    const PixelRect base = scissor_;
+    PixelRect seen = intersect(pixelsInside(batch.visible, kMargin), base);
+    if (seen.width <= 0 || seen.height <= 0) return;
+    PixelRect opaque = intersect(pixelsInside(batch.opaque, -kMargin), seen);
+    if (opaque.width > 0 && opaque.height > 0) {
+        usePass({0, BlendMode::Opaque}, &materials_[0], batch.texture);
+        scissorTo(opaque);
+        drawQuads(batch.firstQuad * 4, batch.quadCount);
+    } else {
+        opaque = {seen.x, seen.y, 0, seen.height};  // the left strip is then the whole box
+    }
+    const int seenRight = seen.x + seen.width, seenTop = seen.y + seen.height;
+    const int opaqueRight = opaque.x + opaque.width, opaqueTop = opaque.y + opaque.height;
+    const PixelRect strips[4] = {{seen.x, seen.y, seen.width, opaque.y - seen.y},
+                                 {seen.x, opaqueTop, seen.width, seenTop - opaqueTop},
+                                 {seen.x, opaque.y, opaque.x - seen.x, opaque.height},
+                                 {opaqueRight, opaque.y, seenRight - opaqueRight, opaque.height}};
+    for (const PixelRect& strip : strips) {
+        if (strip.width <= 0 || strip.height <= 0) continue;
+        usePass(materials_[0].passes[0], &materials_[0], batch.texture);
+        scissorTo(strip);
+        drawQuads(batch.firstQuad * 4, batch.quadCount);
+    }
+    scissorTo(base);
+}
+
+// The bound target's pixels whose centres lie inside a world rectangle, or within `margin`
+// pixels of it (a negative margin keeps that far inside).
+PixelRect GlesGraphics::pixelsInside(RectF world, float margin) const {
+    if (!(world.width > 0 && world.height > 0)) return {};
+    const PixelRect& vp = bound_.viewport;
+    auto px = [&](float x) {
+        return static_cast<float>(vp.x) + (matrix_.a * x + matrix_.tx + 1) * 0.5f * static_cast<float>(vp.width);
+    };
+    auto py = [&](float y) {
+        return static_cast<float>(vp.y) + (matrix_.d * y + matrix_.ty + 1) * 0.5f * static_cast<float>(vp.height);
+    };
+    float x0 = std::min(px(world.xMin()), px(world.xMax())), x1 = std::max(px(world.xMin()), px(world.xMax()));
+    float y0 = std::min(py(world.yMin()), py(world.yMax())), y1 = std::max(py(world.yMin()), py(world.yMax()));
+    int left = static_cast<int>(std::ceil(x0 - margin - 0.5f)), right = static_cast<int>(std::floor(x1 + margin - 0.5f));
+    int bottom = static_cast<int>(std::ceil(y0 - margin - 0.5f)), top = static_cast<int>(std::floor(y1 + margin - 0.5f));
+    return {left, bottom, std::max(0, right - left + 1), std::max(0, top - bottom + 1)};
+}
+
+void GlesGraphics::scissorTo(const PixelRect& area) {
+    scissor_ = area;
+    glScissor(area.x, area.y, area.width, area.height);
 }
 
 void GlesGraphics::usePass(const Pass& pass, const MaterialSlot* material, TextureId mainTexture) {

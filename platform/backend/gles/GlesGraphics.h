@@ -99,6 +99,7 @@ private:
         std::array<Change, kKeptChanges> changes{};  // the latest drawings, oldest overwritten
         size_t nextChange = 0;
         uint64_t forgotten = 0;  // the latest version whose area is no longer known
+        RectF visibleArea{0, 0, 1, 1};  // texture coordinates outside which it shows nothing
     };
     struct Sampler {
         std::string name;
@@ -164,6 +165,7 @@ private:
     bool openFont();
     void releaseReplacedAtlases();
     RectF opaqueArea(TextureId texture) const override;
+    RectF visibleArea(TextureId texture) const override;
     void touch(TextureId id, RectF area = {0, 0, 1, 1});
     RectF boundArea(const PixelRect& pixels) const;  // a part of the bound target as 0..1
     bool changedUvArea(const DrawItem& item, uint64_t oldStamp, RectF* area) const;
@@ -187,6 +189,9 @@ private:
     void bindTarget(const CameraView& camera);
     void drawItems(const std::vector<DrawItem>& items, size_t first, float pixelsPerUnit);
     void drawBatch(const Batch& batch);
+    void drawClipped(const Batch& batch);
+    PixelRect pixelsInside(RectF world, float margin) const;
+    void scissorTo(const PixelRect& area);
     void usePass(const Pass& pass, const MaterialSlot* material, TextureId mainTexture);
     void bindTextureUnit(int unit, TextureId id);
     void applyBlend(BlendMode mode);
@@ -224,6 +229,7 @@ private:
     DrawListBuilder drawList_;
 
     BoundTarget bound_;
+    PixelRect scissor_;  // what drawing into the bound target is limited to
     Affine2 matrix_;
     std::vector<Affine2> matrixStack_;
     MaterialId immediateMaterial_ = 0;

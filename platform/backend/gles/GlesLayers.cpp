@@ -115,7 +115,7 @@ void GlesGraphics::patchLayer(Layer& layer, const CameraView& camera, const std:
     into.viewport = {0, 0, 1, 1};
     bindTarget(into);
     if (bound_.valid) {
-        glScissor(area.x, area.y, area.width, area.height);
+        scissorTo(area);
         if (!clearCovered) clearBound(camera.clearColor);
         drawList_.build(items, 0, count, pixelsPerUnit, this, covered_.empty() ? nullptr : &covered_);
         if (!drawList_.vertices().empty()) {

@@ -159,6 +159,7 @@ TextureId GlesGraphics::upload(const std::string& path, DecodedPicture& picture)
     TextureId id = addTexture(makeGlTexture(image.width, image.height, GL_RGBA, image.rgba.data()), image.width,
                               image.height, 0, picture.opaque);
     textures_[id - 1].opaqueArea = picture.opaqueArea;
+    textures_[id - 1].visibleArea = picture.visibleArea;
     picture = DecodedPicture();
     return texturesByPath_[path] = id;
 }
@@ -175,7 +176,10 @@ TextureId GlesGraphics::createTexture(int width, int height, const uint8_t* rgba
         return placeholderTexture();
     }
     std::vector<uint8_t> pixels = toGlPixels(rgba, width, height);
-    return addTexture(makeGlTexture(width, height, GL_RGBA, pixels.data()), width, height, 0, allOpaque(pixels));
+    TextureId id =
+        addTexture(makeGlTexture(width, height, GL_RGBA, pixels.data()), width, height, 0, allOpaque(pixels));
+    if (!textures_[id - 1].opaque) textures_[id - 1].visibleArea = visibleAreaOf(pixels, width, height);
+    return id;
 }
 
 void GlesGraphics::updateTexture(TextureId id, const uint8_t* rgba) {
@@ -188,6 +192,7 @@ void GlesGraphics::updateTexture(TextureId id, const uint8_t* rgba) {
     TextureSlot& changed = textures_[id - 1];
     changed.opaque = allOpaque(pixels);
     changed.opaqueArea = changed.opaque ? RectF{0, 0, 1, 1} : RectF{};
+    changed.visibleArea = changed.opaque ? RectF{0, 0, 1, 1} : visibleAreaOf(pixels, slot->width, slot->height);
     touch(id);
     boundUnits_.assign(boundUnits_.size(), 0);
 }
@@ -284,6 +289,11 @@ bool GlesGraphics::patchable(const DrawItem& item, uint64_t oldStamp) const {
 RectF GlesGraphics::opaqueArea(TextureId texture) const {
     const TextureSlot* slot = textureSlot(texture ? texture : white_);
     return slot ? slot->opaqueArea : RectF{};
+}
+
+RectF GlesGraphics::visibleArea(TextureId texture) const {
+    const TextureSlot* slot = textureSlot(texture ? texture : white_);
+    return slot ? slot->visibleArea : RectF{0, 0, 1, 1};
 }
 
 // --- Shaders --------------------------------------------------------------------------------
