@@ -97,7 +97,7 @@ void DrawListBuilder::addSprite(const DrawItem& item, float pixelsPerUnit) {
     addQuad(item.transform, r.xMin(), r.yMin(), r.xMax(), r.yMax(), uv.xMin(), uv.yMin(), uv.xMax(), uv.yMax(),
             item.color);
     if (!clip) {
-        extendBatch(Batch::Kind::Sprite, item.texture, item.material, 1, item.color.a >= 1.0f);
+        extendBatch(Batch::Kind::Sprite, item.texture, item.material, 1, item.color.a >= 1.0f, item.color == Rgba{});
         return;
     }
     clipped.firstQuad = static_cast<uint32_t>(vertices_.size() / 4) - 1;
@@ -112,7 +112,8 @@ bool DrawListBuilder::clipSprite(const DrawItem& item, float pixelsPerUnit, Batc
     const Affine2& m = item.transform;
     const RectF& r = item.localRect;
     const float pixelArea = pixelsPerUnit * pixelsPerUnit;
-    batch = {Batch::Kind::Sprite, item.texture, item.material, 0, 1, item.color.a >= 1.0f, true, {}, {}};
+    batch = {Batch::Kind::Sprite, item.texture, item.material, 0, 1, item.color.a >= 1.0f, true, {}, {},
+             item.color == Rgba{}};
     RectF seen = partOf(item, areas_->visibleArea(item.texture));
     if (!(seen.width > 0 && seen.height > 0)) return true;  // nothing to draw at all
     batch.visible = worldBoxOf(item, seen);
@@ -156,18 +157,19 @@ void DrawListBuilder::addQuad(const Affine2& m, float x0, float y0, float x1, fl
 }
 
 void DrawListBuilder::extendBatch(Batch::Kind kind, TextureId texture, MaterialId material, uint32_t quads,
-                                  bool opaque) {
+                                  bool opaque, bool white) {
     if (quads == 0) return;
     if (!batches_.empty()) {
         Batch& last = batches_.back();
         if (!last.clipped && last.kind == kind && last.texture == texture && last.material == material) {
             last.quadCount += quads;
             last.opaqueTint = last.opaqueTint && opaque;
+            last.whiteTint = last.whiteTint && white;
             return;
         }
     }
     uint32_t first = static_cast<uint32_t>(vertices_.size() / 4) - quads;
-    batches_.push_back({kind, texture, material, first, quads, opaque, false, {}, {}});
+    batches_.push_back({kind, texture, material, first, quads, opaque, false, {}, {}, white});
 }
 
 }  // namespace sp

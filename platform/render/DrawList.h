@@ -51,6 +51,7 @@ struct Batch {
     // `visible` its texels are all transparent, inside `opaque` all opaque.
     bool clipped = false;
     RectF visible, opaque;
+    bool whiteTint = false;  // every item's colour is white: the texture's own pixels, untinted
 };
 
 // Where text gets its glyphs: the atlas for a pixel size and the texture it was uploaded to.
@@ -89,7 +90,8 @@ private:
     void addText(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs);
     void addQuad(const Affine2& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                  Rgba color);
-    void extendBatch(Batch::Kind kind, TextureId texture, MaterialId material, uint32_t quads, bool opaque);
+    void extendBatch(Batch::Kind kind, TextureId texture, MaterialId material, uint32_t quads, bool opaque,
+                     bool white = false);
 
     std::vector<uint64_t> order_;  // (sortingOrder, index) packed: sorting it is stable
     std::vector<uint32_t> sorted_;

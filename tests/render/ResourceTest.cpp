@@ -104,6 +104,22 @@ TEST_F(BrokenShaderTest, OneErrorNamesTheFileAndTheMaterialFallsBackToTheSpriteS
     EXPECT_TRUE(near(pixel(32, 32), {0, 128, 0}));  // both passes ran: drawn over black, then added
 }
 
+// White sprites skip the tint only while the sprite shader is the built-in texture x tint.
+TEST_F(ResourceTest, ContentsOwnSpriteShaderDrawsWhiteSpritesToo) {
+    fs::path root = fs::temp_directory_path() / "sp_render_own_sprite_shader";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    fs::copy(fs::path(SP_TEST_CONTENT_DIR) / "shaders", root / "shaders");
+    std::ofstream(root / "shaders" / "sprite.frag")
+        << "precision mediump float; uniform sampler2D _MainTex; varying vec2 vUv; varying vec4 vColor;\n"
+           "void main() { gl_FragColor = texture2D(_MainTex, vUv).bgra * vColor; }\n";
+    open(root.string());
+    drawFrame({fullScreenSprite(solidTexture({1, 0, 0, 1}))});
+    EXPECT_TRUE(near(pixel(32, 32), {0, 0, 255})) << "the content's shader, not the untinted one";
+    EXPECT_TRUE(errors.empty());
+    fs::remove_all(root);
+}
+
 TEST_F(ResourceTest, WithoutShaderFilesTheBuiltInShadersStillDrawSpritesAndText) {
     fs::path empty = fs::temp_directory_path() / "sp_render_no_shaders";
     fs::create_directories(empty);

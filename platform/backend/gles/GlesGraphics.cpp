@@ -207,7 +207,12 @@ void GlesGraphics::drawBatch(const Batch& batch) {
     // drop whatever the picture covers entirely, the clear included.
     const TextureSlot* texture = textureSlot(batch.texture ? batch.texture : white_);
     if (material == &materials_[0] && batch.opaqueTint && texture->opaque) {
-        usePass({0, BlendMode::Opaque}, material, batch.texture);
+        usePass({plainProgram(batch), BlendMode::Opaque}, material, batch.texture);
+        drawQuads(batch.firstQuad * 4, batch.quadCount);
+        return;
+    }
+    if (material == &materials_[0]) {
+        usePass({plainProgram(batch), material->passes[0].blend}, material, batch.texture);
         drawQuads(batch.firstQuad * 4, batch.quadCount);
         return;
     }
@@ -215,6 +220,16 @@ void GlesGraphics::drawBatch(const Batch& batch) {
         usePass(pass, material, batch.texture);
         drawQuads(batch.firstQuad * 4, batch.quadCount);
     }
+}
+
+// The plain sprite shader, or for a white tint (and a white plain material) the one that only
+// reads the texel: the same pixels, with no colour to interpolate or multiply. Only while the
+// plain shader is texture x tint x colour (content may bring its own).
+int GlesGraphics::plainProgram(const Batch& batch) {
+    int plain = materials_[0].passes[0].program;
+    bool untinted = batch.whiteTint && materials_[0].color == Rgba{} &&
+                    programs_[static_cast<size_t>(plain)].textureTimesTint;
+    return untinted ? untintedProgram() : plain;
 }
 
 // A clipped sprite (DrawList.h): its whole quad, drawn over the pixels of its opaque box without
@@ -227,7 +242,7 @@ void GlesGraphics::drawClipped(const Batch& batch) {
     if (seen.width <= 0 || seen.height <= 0) return;
     PixelRect opaque = intersect(pixelsInside(batch.opaque, -kMargin), seen);
     if (opaque.width > 0 && opaque.height > 0) {
-        usePass({0, BlendMode::Opaque}, &materials_[0], batch.texture);
+        usePass({plainProgram(batch), BlendMode::Opaque}, &materials_[0], batch.texture);
         scissorTo(opaque);
         drawQuads(batch.firstQuad * 4, batch.quadCount);
     } else {
@@ -241,7 +256,7 @@ void GlesGraphics::drawClipped(const Batch& batch) {
                                  {opaqueRight, opaque.y, seenRight - opaqueRight, opaque.height}};
     for (const PixelRect& strip : strips) {
         if (strip.width <= 0 || strip.height <= 0) continue;
-        usePass(materials_[0].passes[0], &materials_[0], batch.texture);
+        usePass({plainProgram(batch), materials_[0].passes[0].blend}, &materials_[0], batch.texture);
         scissorTo(strip);
         drawQuads(batch.firstQuad * 4, batch.quadCount);
     }

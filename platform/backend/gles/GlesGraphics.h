@@ -112,6 +112,7 @@ private:
         GLuint id = 0;
         GLint matrix = -1, color = -1;
         std::vector<Sampler> samplers;
+        bool textureTimesTint = false;  // the built-in sprite shaders' code: texture x tint x colour
     };
     struct Pass {
         int program = 0;
@@ -157,7 +158,7 @@ private:
     MaterialSlot* materialSlot(MaterialId id);
     const MaterialSlot* materialSlot(MaterialId id) const;
     int programFor(const std::string& shader);
-    int copyProgram();
+    int untintedProgram();
     bool buildProgram(const std::string& name, const std::string& vert, const std::string& frag, Program& out,
                       std::string* error);
     std::string readShaderFile(const std::string& file, bool* found);
@@ -190,6 +191,7 @@ private:
     void drawItems(const std::vector<DrawItem>& items, size_t first, float pixelsPerUnit);
     void drawBatch(const Batch& batch);
     void drawClipped(const Batch& batch);
+    int plainProgram(const Batch& batch);
     PixelRect pixelsInside(RectF world, float margin) const;
     void scissorTo(const PixelRect& area);
     void usePass(const Pass& pass, const MaterialSlot* material, TextureId mainTexture);

@@ -137,7 +137,7 @@ void GlesGraphics::copyLayer(const Layer& layer) {
     immediate_.push_back(packVertex(1, 1, 1, 1, white));
     immediate_.push_back(packVertex(0, 1, 0, 1, white));
     uploadVertices(immediate_);
-    usePass({copyProgram(), BlendMode::Opaque}, &materials_[0], layer.target);
+    usePass({untintedProgram(), BlendMode::Opaque}, &materials_[0], layer.target);
     drawQuads(0, 1);
     immediate_.clear();
     matrix_ = cameraMatrix;

@@ -25,12 +25,12 @@ const char* kBuiltinVert =
 const char* kBuiltinSpriteFrag =
     "precision mediump float; uniform sampler2D _MainTex; varying vec2 vUv; varying vec4 vColor;\n"
     "void main() { gl_FragColor = texture2D(_MainTex, vUv) * vColor; }\n";
-// Copies a cached layer texel for texel: the plain sprite shader's pixels under a white tint,
-// with no colour to interpolate or multiply.
-const char* kCopyVert =
+// The texel alone: the plain sprite shader's pixels under a white tint, with no colour to
+// interpolate or multiply (cached layers are copied with it, white sprites drawn).
+const char* kUntintedVert =
     "attribute vec2 aPos; attribute vec2 aUv; uniform mat3 uMatrix; varying vec2 vUv;\n"
     "void main() { vUv = aUv; gl_Position = vec4((uMatrix * vec3(aPos, 1.0)).xy, 0.0, 1.0); }\n";
-const char* kCopyFrag =
+const char* kUntintedFrag =
     "precision mediump float; uniform sampler2D _MainTex; varying vec2 vUv;\n"
     "void main() { gl_FragColor = texture2D(_MainTex, vUv); }\n";
 const char* kBuiltinTextFrag =
@@ -58,6 +58,20 @@ bool readsOnlyAtUv(const std::string& vert, const std::string& frag, const std::
          at = frag.find("texture2D(" + sampler + ", vUv)", at + 1))
         ++reads;
     return wordCount(frag, sampler) == reads + 1;  // and its declaration
+}
+
+// Shader source without comments and white space, to tell whether two sources are the same code.
+std::string codeOf(const std::string& source) {
+    std::string code;
+    for (size_t i = 0; i < source.size(); ++i) {
+        if (source.compare(i, 2, "//") == 0) {
+            i = source.find('\n', i);
+            if (i == std::string::npos) break;
+        } else if (!std::isspace(static_cast<unsigned char>(source[i]))) {
+            code += source[i];
+        }
+    }
+    return code;
 }
 
 std::string oneLine(std::string text) {
@@ -376,6 +390,7 @@ int GlesGraphics::programFor(const std::string& shader) {
         error = "shaders/" + (error.rfind("vertex", 0) == 0 ? vertFile : fragFile) + ": " + error;
     } else {
         for (Sampler& sampler : program.samplers) sampler.atUv = readsOnlyAtUv(vert, frag, sampler.name);
+        program.textureTimesTint = codeOf(vert) == codeOf(kBuiltinVert) && codeOf(frag) == codeOf(kBuiltinSpriteFrag);
     }
     // The driver's compiler keeps what it needs to compile (Mesa: some 6 MB of built-in GLSL
     // functions) until told to let go; the next program rebuilds it in a few milliseconds.
@@ -387,6 +402,7 @@ int GlesGraphics::programFor(const std::string& shader) {
             buildProgram(shader, kBuiltinVert, shader == "text" ? kBuiltinTextFrag : kBuiltinSpriteFrag, program,
                          &unused);
             glReleaseShaderCompiler();
+            program.textureTimesTint = shader == "sprite";
         } else {
             reportError(error + "; drawing with the plain sprite shader instead");
             int fallback = programFor("sprite");
@@ -400,19 +416,20 @@ int GlesGraphics::programFor(const std::string& shader) {
     return index;
 }
 
-// The layer copy's program, built on first use; the plain sprite shader if it cannot be built.
-int GlesGraphics::copyProgram() {
-    const std::string name = "builtin:copy";  // no shader file has this name
+// The untinted program, built on first use; the plain sprite shader if it cannot be built.
+int GlesGraphics::untintedProgram() {
+    const std::string name = "builtin:untinted";  // no shader file has this name
     if (auto it = programsByName_.find(name); it != programsByName_.end()) return it->second;
     Program program;
     std::string error;
     int index = 0;
-    if (buildProgram(name, kCopyVert, kCopyFrag, program, &error)) {
+    if (buildProgram(name, kUntintedVert, kUntintedFrag, program, &error)) {
         programs_.push_back(std::move(program));
         index = static_cast<int>(programs_.size()) - 1;
     } else {
-        reportError("layer copy shader: " + error + "; copying with the plain sprite shader");
+        reportError("untinted sprite shader: " + error + "; drawing with the plain sprite shader");
     }
+    glReleaseShaderCompiler();  // as after the other programs
     programsByName_[name] = index;
     return index;
 }
