@@ -183,6 +183,14 @@ TEST(DrawList, LargePlainSpritesAreClippedToTheirVisibleAndOpaqueParts) {
     list.setAreas(nullptr);
     list.build({big(4)}, ppu, nullptr);
     EXPECT_FALSE(list.batches()[0].clipped) << "without areas";
+    // A batch is white only while every sprite in it is.
+    DrawItem tinted = at(2, 0, 0, 1, 0);
+    tinted.color.g = 0.9f;
+    list.build({at(2, 0, 0, 1, 0), at(2, 1, 0, 1, 0)}, ppu, nullptr);
+    EXPECT_TRUE(list.batches()[0].whiteTint);
+    list.build({at(2, 0, 0, 1, 0), tinted}, ppu, nullptr);
+    ASSERT_EQ(list.batches().size(), 1u);
+    EXPECT_FALSE(list.batches()[0].whiteTint);
 }
 
 TEST(StaticLayer, CachesASettledRunAndDropsItWhenAnyOfItChanges) {
