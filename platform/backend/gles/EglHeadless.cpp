@@ -41,7 +41,7 @@ public:
         if (!openContext(error) || !makeScreen(width, height, error)) return false;
         graphics_ = GlesGraphics::create(setup, error);
         if (!graphics_) return false;
-        graphics_->setScreen({framebuffer_, width, height, {0, 0, width, height}});
+        graphics_->setScreen({framebuffer_, width, height, {0, 0, width, height}, colour_});
         width_ = width;
         height_ = height;
         return true;

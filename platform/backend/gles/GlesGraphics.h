@@ -31,11 +31,14 @@
 
 namespace sp {
 
-// Where target 0 lives: a framebuffer, its full size, and the game screen within it.
+// Where target 0 lives: a framebuffer, its full size, and the game screen within it; and the
+// texture that is its colour, when it is one (off-screen), so cached layers can be copied into
+// it as a block of texels rather than drawn.
 struct ScreenSurface {
     GLuint framebuffer = 0;
     int drawableWidth = 0, drawableHeight = 0;
     PixelRect game;
+    GLuint texture = 0;
 };
 
 class GlesGraphics final : public Graphics,

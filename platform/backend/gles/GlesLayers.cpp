@@ -127,7 +127,22 @@ void GlesGraphics::patchLayer(Layer& layer, const CameraView& camera, const std:
     bindTarget(camera);
 }
 
+// Into a target that is a texture, the layer's texels are copied as they are (a block copy, no
+// shading); otherwise drawn as a quad.
 void GlesGraphics::copyLayer(const Layer& layer) {
+    const TextureSlot* from = textureSlot(layer.target);
+    const TextureSlot* into = bound_.target ? textureSlot(bound_.target) : nullptr;
+    GLuint intoTexture = bound_.target ? (into ? into->texture : 0) : screen_.texture;
+    const PixelRect& vp = bound_.viewport;
+    if (from && intoTexture && from->width == vp.width && from->height == vp.height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, from->framebuffer);  // read from the layer
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, intoTexture);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, vp.x, vp.y, 0, 0, vp.width, vp.height);
+        boundUnits_.assign(boundUnits_.size(), 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, bound_.framebuffer);
+        return;
+    }
     Affine2 cameraMatrix = matrix_;
     loadOrtho01();
     const Rgba white{1, 1, 1, 1};
