@@ -1,8 +1,8 @@
 // GlesGraphics: cached layers. A camera that clears its target may draw the unchanging leading
 // run of its sorted items from a layer drawn earlier (StaticLayer.h decides when), copied into
-// the target with one opaque, unfiltered, untinted quad: the same pixels as drawing the run
-// again. Where only a mask the run reads was drawn into, the layer is drawn again just around
-// that spot.
+// the target as a block of texels when the target is a texture, else with one opaque,
+// unfiltered, untinted quad: the same pixels as drawing the run again. Where only a mask the
+// run reads was drawn into, the layer is drawn again just around that spot.
 #include "backend/gles/GlesGraphics.h"
 
 #include <algorithm>
