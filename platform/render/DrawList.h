@@ -77,6 +77,8 @@ public:
     // Sorts the items; sorted() then lists their indices in drawing order.
     void sort(const std::vector<DrawItem>& items);
     const std::vector<uint32_t>& sorted() const { return sorted_; }
+    // The same, for a caller that reorders items which share no pixel (before build()).
+    std::vector<uint32_t>& drawingOrder() { return sorted_; }
     // Vertices and batches for the sorted items at positions [first, last), without those whose
     // flag in `skip` (by sorted position, if given) is set. Call sort() with the same items first.
     void build(const std::vector<DrawItem>& items, size_t first, size_t last, float pixelsPerUnit,

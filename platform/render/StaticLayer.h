@@ -13,6 +13,10 @@
 //   if (use.redraw) drawRunIntoLayer(use.items);
 //   if (use.items) { copyLayer(); drawFrom(use.items); } else drawAll();
 //
+// Before that, hoistSettled() may move items that were drawn the same last frame ahead of moving
+// items they do not overlap, so that a settled picture drawn above a moving one (a button above
+// drifting bubbles) can join the run: pictures that share no pixel draw the same in either order.
+//
 // Stamps are the caller's change counters for what an item reads besides its own fields (its
 // texture's and material's contents), one per sorted position. When the caller can tell where on
 // the target such a change shows (a mask drawn into at one spot), the layer is patched there
@@ -54,6 +58,11 @@ public:
         uint64_t oldStamp;
     };
 
+    // Reorders `sorted` (drawing order) in place: after the lead that matches last frame's list,
+    // each item drawn the same last frame whose bounds, `margin` wider each way (world units),
+    // meet none of the items kept in place before it moves up to follow that lead, in order.
+    // Text has no bounds here: it is never moved and nothing moves past it.
+    void hoistSettled(const std::vector<DrawItem>& items, std::vector<uint32_t>& sorted, float margin);
     Use update(const LayerKey& key, const std::vector<DrawItem>& items, const std::vector<uint32_t>& sorted,
                const std::vector<uint64_t>& stamps, const StampChanges* changes = nullptr);
     const std::vector<Patched>& patched() const { return patched_; }  // after an update with patch
@@ -66,6 +75,10 @@ private:
     };
     size_t matching(const std::vector<DrawItem>& items, const std::vector<uint32_t>& sorted,
                     const std::vector<uint64_t>& stamps, const StampChanges* changes);
+
+    std::vector<RectF> blockers_;   // hoistSettled's scratch: bounds of the items kept in place
+    std::vector<uint32_t> kept_;    // its scratch: the items kept in place, in order
+    std::vector<uint8_t> matched_;  // its scratch: last frame's entries already matched
 
     LayerKey previousKey_;
     std::vector<Entry> previous_;  // last frame's sorted list

@@ -227,5 +227,37 @@ TEST(StaticLayer, CachesASettledRunAndDropsItWhenAnyOfItChanges) {
     }
 }
 
+// A settled picture drawn above a moving one joins the cached run only where they share no
+// pixel: a button beside a drifting bubble moves up, the hat the bubble passes over stays, and
+// nothing passes a text line (its bounds are not known here).
+TEST(StaticLayer, SettledPicturesMoveAheadOfMovingOnesTheyDoNotTouch) {
+    LayerKey key;
+    key.width = key.height = 100;
+    DrawItem label = DrawItem::textLine("hi", 1, Affine2::trs({0, -4, 0}, 0, {1, 1, 1}), {}, TextAlign::Center, 5);
+    std::vector<DrawItem> items{at(1, 0, 0, 10, 0),    // 0 background
+                                at(2, 3, 0, 1, 1),     // 1 a bubble, moving
+                                at(3, -3, 0, 2, 2),    // 2 a button, clear of the bubble
+                                at(4, 3.2f, 0, 1, 2),  // 3 a hat, under the bubble
+                                at(5, -3, 3, 1, 2),    // 4 clear of the bubble, after the hat
+                                label,                 // 5 text, settled
+                                at(6, -3, -3, 1, 6)};  // 6 clear of everything, after the text
+    const std::vector<uint32_t> byOrder{0, 1, 2, 3, 4, 5, 6}, hoisted{0, 2, 4, 1, 3, 5, 6};
+    std::vector<uint32_t> sorted = byOrder;
+    std::vector<uint64_t> stamps(items.size(), 1);
+    StaticLayer layer;
+    layer.update(key, items, sorted, stamps);
+    items[1].transform.tx += 0.1f;
+    layer.hoistSettled(items, sorted, 0.05f);
+    EXPECT_EQ(sorted, hoisted);
+    EXPECT_EQ(layer.update(key, items, sorted, stamps).items, 0u) << "not in last frame's order";
+    for (int frame = 0; frame < 2; ++frame) {
+        items[1].transform.tx += 0.1f;
+        sorted = byOrder;
+        layer.hoistSettled(items, sorted, 0.05f);
+        EXPECT_EQ(sorted, hoisted);
+        EXPECT_EQ(layer.update(key, items, sorted, stamps).items, 3u) << "the background and the two clear ones";
+    }
+}
+
 }  // namespace
 }  // namespace sp

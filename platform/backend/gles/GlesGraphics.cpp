@@ -157,6 +157,9 @@ void GlesGraphics::renderCamera(const CameraView& camera, const std::vector<Draw
     float pixelsPerUnit = static_cast<float>(bound_.viewport.height) / (2 * camera.halfHeight);
     bool clears = camera.clear == ClearFlags::ColorAndDepth;
     drawList_.sort(items);
+    Layer* layer = setup_.drawCaches && clears ? &nextLayer() : nullptr;
+    // A pixel and a half of margin: a quad's filtered edge stays inside its box.
+    if (layer) layer->run.hoistSettled(items, drawList_.drawingOrder(), 1.5f / pixelsPerUnit);
     covered_.clear();
     bool clearCovered = false;
     if (setup_.drawCaches && !items.empty()) {
@@ -166,7 +169,7 @@ void GlesGraphics::renderCamera(const CameraView& camera, const std::vector<Draw
                                    pixelsPerUnit, covered_);
         for (uint8_t c : covered_) stats_.coveredItems += c;
     }
-    size_t first = setup_.drawCaches && clears ? drawFromLayer(camera, items, pixelsPerUnit, clearCovered) : 0;
+    size_t first = layer ? drawFromLayer(*layer, camera, items, pixelsPerUnit, clearCovered) : 0;
     if (first == 0 && clears && !clearCovered) clearBound(camera.clearColor);
     drawItems(items, first, pixelsPerUnit);
     if (clears || !drawList_.vertices().empty()) touch(camera.target, boundArea(bound_.viewport));

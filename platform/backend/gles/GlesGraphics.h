@@ -178,7 +178,8 @@ private:
     uint64_t stampOf(const DrawItem& item) const;
 
     // Cached layers (GlesLayers.cpp)
-    size_t drawFromLayer(const CameraView& camera, const std::vector<DrawItem>& items, float pixelsPerUnit,
+    Layer& nextLayer();
+    size_t drawFromLayer(Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items, float pixelsPerUnit,
                          bool clearCovered);
     bool drawLayer(Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items, size_t count,
                    float pixelsPerUnit, bool clearCovered);

@@ -10,11 +10,16 @@
 
 namespace sp {
 
-size_t GlesGraphics::drawFromLayer(const CameraView& camera, const std::vector<DrawItem>& items, float pixelsPerUnit,
-                                   bool clearCovered) {
+// The layer of the next camera drawn this frame (cameras keep their order from frame to frame).
+GlesGraphics::Layer& GlesGraphics::nextLayer() {
     if (layersUsed_ >= layers_.size()) layers_.emplace_back();
     Layer& layer = layers_[layersUsed_++];
     layer.used = true;
+    return layer;
+}
+
+size_t GlesGraphics::drawFromLayer(Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items,
+                                   float pixelsPerUnit, bool clearCovered) {
     const std::vector<uint32_t>& sorted = drawList_.sorted();
     stamps_.resize(sorted.size());
     for (size_t i = 0; i < sorted.size(); ++i) stamps_[i] = stampOf(items[sorted[i]]);
