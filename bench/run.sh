@@ -43,12 +43,14 @@ med() {
 home_ms() {  # log: (window|logic) field(real|cpu)
   local log=$1 mode=$2 col=$3 filter=BM_HomeLogic pre=(env DISPLAY=)
   [ "$mode" = window ] && { filter=BM_HomeRendered; pre=("${xvfb[@]}" env); }
+  [ "$mode" = bubbles ] && { filter=BM_BubblesRendered; pre=("${xvfb[@]}" env); }
   "${pre[@]}" SP_BENCH_FRAMES="$frames" /usr/bin/time -v "$home" --benchmark_filter="$filter" >"$log" 2>&1
   awk -v c="$col" '/^BM_/ {v = (c == "cpu") ? $4 : $2; u = (c == "cpu") ? $5 : $3;
     if (u == "us") v /= 1000; if (u == "ns") v /= 1e6; print v; exit}' "$log"
 }
 home_logic() { home_ms "$1" logic cpu; }
 home_window() { home_ms "$1" window real; }
+bubbles_window() { home_ms "$1" bubbles real; }
 home_window_rss() { home_ms "$1" window real >/dev/null; timed "$1" rss; }
 # Start to exit of a window that shows one frame, as the peers' cold_exit (audio as it comes).
 cold_ms() {
@@ -97,6 +99,7 @@ home_instructions() {
 echo "# $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg), frames=$frames, reps=$reps, logs in $OUT" >&2
 ours_logic=$(med home-logic home_logic)
 ours_window=$(med home-window home_window)
+ours_bubbles=$(med bubbles-window bubbles_window)
 ours_rss=$(med home-rss home_window_rss)
 ours_cold=$(med cold cold_ms)
 ours_cold_dummy=$(med cold-dummy cold_dummy_ms)
@@ -135,6 +138,7 @@ echo "|---|---|---|---|---|---|"
 row "home screen logic, ms/frame (CPU)" "$ours_logic" "$love_logic" "$godot_logic" "$(ratio "$ours_logic" "$love_logic")" "≤ 0.5x LÖVE"
 row "home screen logic, instructions/frame (callgrind)" "$instructions" "" "" "" ""
 row "home screen in a window, ms/frame" "$ours_window" "$love_window" "$godot_window" "$(ratio "$ours_window" "$love_window")" "≤ 0.6x LÖVE"
+row "the home screen's bubbles alone in a window (the peers' scene), ms/frame" "$ours_bubbles" "$love_window" "$godot_window" "$(ratio "$ours_bubbles" "$love_window")" ""
 row "window cold start to exit, one frame, ms" "$ours_cold ($ours_cold_dummy with dummy audio)" "$love_cold" "$godot_cold" "$(ratio "$ours_cold" "$love_cold")" "≤ 0.6x LÖVE"
 row "peak memory with a window, MB" "$ours_rss" "$love_rss" "$godot_rss" "$(ratio "$ours_rss" "$love_rss")" "≤ 0.6x LÖVE"
 row "floor: a bare window that only clears and presents, ms/frame" "$floor_window" "" "" "$(ratio "$floor_window" "$love_window")" ""

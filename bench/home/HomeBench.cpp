@@ -5,6 +5,8 @@
 //   home_bench --benchmark_filter=Logic      headless, nothing drawn: the game's own frame
 //   home_bench --benchmark_filter=Rendered   drawn and presented: a window when there is a
 //                                            display (vsync off), else the offscreen surface
+//   home_bench --benchmark_filter=Bubbles    the same with only the bubbles shown, as the peers
+//                                            draw them: no background, title, kitten or buttons
 //   home_bench --benchmark_filter=TenMinutes 36000 frames: objects, sequences and memory at
 //                                            the first and the tenth minute
 // Each warms up for 10 s of game time first (the bubble count is steady from 7.5 s on); the
@@ -44,11 +46,23 @@ bool haveDisplay() {
 
 // The game as the harness builds it, less the input script and the trace; the home scene after
 // its warm-up.
+// With `bubblesOnly`, the pictures around the bubbles are hidden (the background, the title, the
+// kitten, the buttons and the hint): the peers' own workload, drifting bubbles on a cleared screen.
 struct HomeRun : BenchGame {
-    explicit HomeRun(bool draw) : BenchGame("home_bench", makeDisplay(draw), SP_BENCH_CONTENT_DIR, kWidth, kHeight) {
+    explicit HomeRun(bool draw, bool bubblesOnly = false)
+        : BenchGame("home_bench", makeDisplay(draw), SP_BENCH_CONTENT_DIR, kWidth, kHeight) {
         engine->store().setInt("Sound", 0);  // music on, as on a first start
         load("Home");
+        if (bubblesOnly) hideAllButBubbles();
         frames(kWarmUpFrames);
+    }
+    void hideAllButBubbles() {
+        for (const char* name : {"Background", "Title", "Kitty", "PlayButton", "FbLikeButton", "MuteButton"}) {
+            Object* picture = engine->world().find(name);
+            if (!picture) die("home_bench", std::string("no ") + name + " in the home scene");
+            picture->setActive(false);
+        }
+        if (Object* hint = engine->world().find("TapPlay")) hint->setActive(false);
     }
     static std::unique_ptr<Display> makeDisplay(bool draw) {
         if (!draw) return nullptr;
@@ -96,6 +110,17 @@ void BM_HomeRendered(benchmark::State& state) {
     state.SetLabel(run.display && haveDisplay() ? "window, vsync off" : "offscreen");
 }
 
+void BM_BubblesRendered(benchmark::State& state) {
+    HomeRun run(true, true);
+    long before = allocationCount(), frames = 0;
+    for (auto _ : state) {
+        run.frame();
+        ++frames;
+    }
+    report(state, run, before, frames);
+    state.SetLabel(run.display && haveDisplay() ? "window, vsync off" : "offscreen");
+}
+
 // Ten minutes of game time: nothing may pile up (objects, running sequences, scheduled calls'
 // clones, memory).
 void BM_HomeTenMinutes(benchmark::State& state) {
@@ -123,6 +148,7 @@ int main(int argc, char** argv) {
     long frames = given && std::atol(given) > 0 ? std::atol(given) : 6000;
     benchmark::RegisterBenchmark("BM_HomeLogic", sp::BM_HomeLogic)->Iterations(frames)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_HomeRendered", sp::BM_HomeRendered)->Iterations(frames)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_BubblesRendered", sp::BM_BubblesRendered)->Iterations(frames)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_HomeTenMinutes", sp::BM_HomeTenMinutes)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
