@@ -99,8 +99,8 @@ void BM_HomeLogic(benchmark::State& state) {
     report(state, run, before, frames);
 }
 
-void BM_HomeRendered(benchmark::State& state) {
-    HomeRun run(true);
+static void timeRendered(benchmark::State& state, bool bubblesOnly) {
+    HomeRun run(true, bubblesOnly);
     long before = allocationCount(), frames = 0;
     for (auto _ : state) {
         run.frame();
@@ -110,16 +110,9 @@ void BM_HomeRendered(benchmark::State& state) {
     state.SetLabel(run.display && haveDisplay() ? "window, vsync off" : "offscreen");
 }
 
-void BM_BubblesRendered(benchmark::State& state) {
-    HomeRun run(true, true);
-    long before = allocationCount(), frames = 0;
-    for (auto _ : state) {
-        run.frame();
-        ++frames;
-    }
-    report(state, run, before, frames);
-    state.SetLabel(run.display && haveDisplay() ? "window, vsync off" : "offscreen");
-}
+void BM_HomeRendered(benchmark::State& state) { timeRendered(state, false); }
+
+void BM_BubblesRendered(benchmark::State& state) { timeRendered(state, true); }
 
 // Ten minutes of game time: nothing may pile up (objects, running sequences, scheduled calls'
 // clones, memory).
