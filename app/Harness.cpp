@@ -16,7 +16,7 @@
 #include "core/Engine.h"
 #include "core/FramePacer.h"
 #include "core/SceneFile.h"
-#include "core/TextFile.h"
+#include "core/Scenes.h"
 #include "physics/Physics2D.h"
 #include "render/Display.h"
 #include "render/PictureLoader.h"
@@ -71,24 +71,22 @@ std::unique_ptr<Display> openDisplay(const Options& o, bool& headless, const Ren
     return nullptr;
 }
 
+// A --scene value that is a build index rather than a name: a few digits.
+bool isBuildIndex(const std::string& scene) {
+    return !scene.empty() && scene.size() < 9 &&
+           std::all_of(scene.begin(), scene.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The pictures of the scenes a run starts with (the first of the build list, and the one asked
 // for), set reading on worker threads so that they are ready when the window is. The engine reads
 // the build list again and reports its problems: here one that cannot be read only means that
 // nothing is read ahead.
 std::shared_ptr<PictureLoader> readStartPicturesAhead(const std::string& contentDir, const std::string& scene,
                                                       const ClassRegistry& registry) {
-    std::string text;
-    if (!readTextFile(contentDir + "/scenes/build.json", "build list", text, nullptr)) return nullptr;
-    nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
-    if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array()) return nullptr;
     std::vector<std::string> names;
-    for (const auto& name : list["scenes"])
-        if (name.is_string()) names.push_back(name.get<std::string>());
-    if (names.empty()) return nullptr;
+    if (!readBuildList(contentDir, names, nullptr) || names.empty()) return nullptr;
     std::vector<std::string> scenes{names[0]};
-    bool digits = !scene.empty() && scene.size() < 9 &&
-                  std::all_of(scene.begin(), scene.end(), [](char c) { return c >= '0' && c <= '9'; });
-    std::string chosen = digits ? (std::stoul(scene) < names.size() ? names[std::stoul(scene)] : "") : scene;
+    std::string chosen = isBuildIndex(scene) ? (std::stoul(scene) < names.size() ? names[std::stoul(scene)] : "") : scene;
     if (chosen != names[0] && std::find(names.begin(), names.end(), chosen) != names.end()) scenes.push_back(chosen);
     auto pictures = std::make_shared<PictureLoader>();
     for (const std::string& name : scenes) {
@@ -151,9 +149,7 @@ void pace(FramePacer& pacer, Engine& engine) {
 // before any of them starts.
 bool loadStartScene(Engine& engine, const std::string& nameOrIndex, std::string* error) {
     Scenes& scenes = engine.scenes();
-    bool digits = !nameOrIndex.empty() && nameOrIndex.size() < 9 &&
-                  std::all_of(nameOrIndex.begin(), nameOrIndex.end(), [](char c) { return c >= '0' && c <= '9'; });
-    int index = digits ? std::stoi(nameOrIndex) : scenes.indexOf(nameOrIndex);
+    int index = isBuildIndex(nameOrIndex) ? std::stoi(nameOrIndex) : scenes.indexOf(nameOrIndex);
     if (index > 0 && index < scenes.sceneCount() && scenes.loadNow(scenes.nameAt(0), error)) {
         for (Object* manager : engine.world().findAllWithTag("SoundManager")) engine.world().dontDestroyOnLoad(*manager);
     }

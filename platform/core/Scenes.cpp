@@ -21,8 +21,8 @@ bool isIndex(const std::string& s) {
 
 Scenes::Scenes(Engine& engine, std::string contentDir) : engine_(engine), contentDir_(std::move(contentDir)) {}
 
-bool Scenes::readBuildList(std::string* error) {
-    std::string path = contentDir_ + "/scenes/build.json";
+bool readBuildList(const std::string& contentDir, std::vector<std::string>& names, std::string* error) {
+    std::string path = contentDir + "/scenes/build.json";
     std::string text;
     if (!readTextFile(path, "build list", text, error)) return false;
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
@@ -30,16 +30,19 @@ bool Scenes::readBuildList(std::string* error) {
         if (error) *error = path + ": expected {\"scenes\": [names in build order]}";
         return false;
     }
-    names_.clear();
+    std::vector<std::string> read;
     for (auto& n : j["scenes"]) {
         if (!n.is_string()) {
             if (error) *error = path + ": scene names must be text";
             return false;
         }
-        names_.push_back(n.get<std::string>());
+        read.push_back(n.get<std::string>());
     }
+    names = std::move(read);
     return true;
 }
+
+bool Scenes::readBuildList(std::string* error) { return sp::readBuildList(contentDir_, names_, error); }
 
 int Scenes::indexOf(const std::string& name) const {
     for (size_t i = 0; i < names_.size(); ++i) {

@@ -18,6 +18,10 @@ namespace sp {
 
 class Engine;
 
+// The scene names of CONTENT/scenes/build.json in build order; false with `error` set (the file
+// named) when it cannot be read or is not {"scenes": [names]}.
+bool readBuildList(const std::string& contentDir, std::vector<std::string>& names, std::string* error);
+
 class Scenes {
 public:
     Scenes(Engine& engine, std::string contentDir);
