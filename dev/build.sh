@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 if [ "$(id -u)" = 0 ]; then bash dev/deps.sh; fi
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja "$(bash dev/box2d.sh --cmake-arg)" "$@" >/dev/null
-ninja -C "$BUILD_DIR" -j"$(nproc)"
+ninja -C "$BUILD_DIR" -j"${JOBS:-$(nproc)}"
