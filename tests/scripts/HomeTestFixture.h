@@ -24,10 +24,9 @@
 
 namespace sp::test {
 
-// The source tree's content folder, found from this file's own place.
-inline std::filesystem::path sourceContent() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
-}
+// The source tree's content folder, named by the build (not found from __FILE__, which a
+// compiler cache's base folder makes relative to the build folder, not to the test's).
+inline std::filesystem::path sourceContent() { return SP_SOURCE_CONTENT_DIR; }
 
 // Every play, with the game time it happened at; a voice plays until it is stopped.
 class NotingAudio : public AudioOut {
