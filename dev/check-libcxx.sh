@@ -2,7 +2,8 @@
 # Builds the engine libraries, the game's behaviours, the tools and the app with clang 14 and
 # libc++ 13/14, the toolchain of the browser build, into build-libcxx/ (or $BUILD_DIR). It
 # catches library features and headers that only libstdc++ provides. The tests and benchmarks
-# are left out: Debian builds GoogleTest and Google Benchmark against libstdc++.
+# are left out: Debian builds GoogleTest and Google Benchmark against libstdc++; the seed check
+# (tests/seed, no GoogleTest) is built and run, so one seed gives the same numbers here too.
 # Extra arguments go to cmake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,5 +14,6 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$BUILD_DIR" -G Ninja "$(bash dev/box2d
   -DCMAKE_EXE_LINKER_FLAGS="-stdlib=libc++" \
   -DCMAKE_SHARED_LINKER_FLAGS="-stdlib=libc++" \
   -DSP_BUILD_TESTS=OFF -DSP_BUILD_BENCH=OFF "$@" >/dev/null
-ninja -C "$BUILD_DIR" -j"$(nproc)"
+ninja -C "$BUILD_DIR" -j"${JOBS:-$(nproc)}"
+"$BUILD_DIR/tests/seed/sp_seed_check"
 echo "clang 14 + libc++ build: ok"
