@@ -83,6 +83,13 @@ bool GameServices::readGateSetting(const std::string& contentDir, GateBuild buil
     return ok;
 }
 
+bool GameServices::readSnapshotSetting(const std::string& contentDir, std::string* error) {
+    int keep = Snapshots::kDefaultKept;
+    bool ok = sp::readSnapshotSetting(contentDir + "/settings/snapshots.json", keep, error);
+    if (snapshots_) snapshots_->setKept(keep);
+    return ok;
+}
+
 void GameServices::useOutlets(Links& links, Share& share) {
     gatedLinks_.setOpener(links);
     gatedShare_.setShare(share);

@@ -61,6 +61,9 @@ public:
     // (the build's default then holds).
     bool readGateSetting(const std::string& contentDir, GateBuild build, std::string* error);
     ParentalGate& gate() { return gate_; }
+    // Reads content/settings/snapshots.json (how many snapshots stay); false with `error` set
+    // when it is broken (the default then holds).
+    bool readSnapshotSetting(const std::string& contentDir, std::string* error);
     // The link opener and share layer behind the gate, in place of the desktop's.
     void useOutlets(Links& links, Share& share);
 

@@ -217,6 +217,7 @@ int runGame(const Options& o) {
     // Read once the run is sure to go ahead; a broken file leaves the links dead, not the game.
     if (!services.readLinkSettings(eo.contentDir, &error)) engine.log().error(error);
     if (!services.readGateSetting(eo.contentDir, GateBuild::Desktop, &error)) engine.log().error(error);
+    if (!services.readSnapshotSetting(eo.contentDir, &error)) engine.log().error(error);
     if (o.parentalGate >= 0) services.gate().setEnabled(o.parentalGate == 1);
 
     bool realTime = !headless && o.fixedDt <= 0;

@@ -132,6 +132,7 @@ bool start(WebGame& g, std::string& error) {
     if (!g.services->readLinkSettings(kContentDir, &error)) engine.log().error(error);
     std::string gateError;
     if (!g.services->readGateSetting(kContentDir, GateBuild::Browser, &gateError)) engine.log().error(gateError);
+    if (!g.services->readSnapshotSetting(kContentDir, &gateError)) engine.log().error(gateError);
     return true;
 }
 

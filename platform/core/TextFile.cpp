@@ -21,14 +21,18 @@ bool fail(std::string* error, const std::string& path, const std::string& proble
 
 bool readTextFile(const std::string& path, const char* what, std::string& out, std::string* error, size_t maxBytes) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe or a device in the file's place is refused instead of waited on.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fail(error, path, std::string("cannot open the ") + what + ": " + std::strerror(errno));
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
         int why = errno;
-        bool folder = S_ISDIR(st.st_mode);
         ::close(fd);
-        return fail(error, path, folder ? std::string("is a folder, not a file") : std::strerror(why));
+        return fail(error, path, std::strerror(why));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(error, path, S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file (a pipe or a device)");
     }
     char buffer[1 << 16];
     for (;;) {

@@ -5,8 +5,8 @@
 //   if (!readTextFile(path, "scene file", text, &error)) log.error(error);
 //
 // Errors, each "PATH: problem": the file is missing or unreadable (with the system's reason), the
-// path is a folder ("is a folder, not a file"), or it is larger than `maxBytes`. Nothing
-// here checks what the text says.
+// path is a folder ("is a folder, not a file"), a pipe or a device ("is not a regular file": it is
+// never waited on), or it is larger than `maxBytes`. Nothing here checks what the text says.
 #pragma once
 
 #include <cstddef>

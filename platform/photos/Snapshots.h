@@ -8,13 +8,17 @@
 // A picture is 24-bit RGB, as many pixels as the screen, named by local time
 // "yyyy-MM-dd-HHmmss.png". A second picture in the same second does not replace the first: it is
 // saved as "...-2.png", then "-3", and so on. The file is written to a temporary file beside it
-// and renamed when complete, so a full disk or an interrupted write never leaves a broken
-// picture. Each picture saved is one info line with its path and one trace event
-// {"kind":"snapshot","path":P,"width":W,"height":H}.
+// and, when complete, linked under the first free name, which claims the name atomically: two
+// games sharing the data folder never replace each other's pictures, and a full disk or an
+// interrupted write never leaves a broken picture (a temporary file a kill left behind is removed
+// when the next game starts). Each picture saved is one info line with its path and one trace
+// event {"kind":"snapshot","path":P,"width":W,"height":H}. Only the newest `kept()` pictures
+// (200 by default; content/settings/snapshots.json) stay: once a new one is saved, the oldest
+// beyond that number are removed. Only files named as snapshots are ever removed.
 //
 // Errors: a picture that cannot be written (no folder, read-only, full disk) gives one error line
-// naming the file and the cause, and an empty result; nothing is left behind and the next
-// capture tries again. Nothing here throws. Game thread only.
+// naming the file and the cause ("No space left on device"), and an empty result; nothing is left
+// behind and the next capture tries again. Nothing here throws. Game thread only.
 #pragma once
 
 #include <ctime>
@@ -33,19 +37,31 @@ std::tm localTimeNow();
 // "2024-03-07-154502.png" for 15:45:02 on 7 March 2024.
 std::string snapshotName(const std::tm& local);
 
-// `folder`/`name`, or with "-2", "-3", ... before ".png" when that file exists already.
-std::string unusedPath(const std::string& folder, const std::string& name);
+// "2024-03-07-154502.png" for n = 1, "2024-03-07-154502-2.png" for n = 2, ...
+std::string numberedName(const std::string& name, int n);
+
+// Whether `name` is a snapshot's ("2024-03-07-154502.png", "2024-03-07-154502-2.png").
+bool isSnapshotName(const std::string& name);
+
+// Reads content/settings/snapshots.json, {"keep": 200}: how many pictures stay; false with one
+// line in `error` naming the file and the value when it is missing or not a whole number from 1
+// to 100000 (`keep` is then left as it was).
+bool readSnapshotSetting(const std::string& path, int& keep, std::string* error);
 
 class Snapshots {
 public:
     using Clock = std::function<std::tm()>;
 
-    Snapshots(Log& log, Trace& trace, Graphics& graphics, std::string folder, Clock clock = localTimeNow)
-        : log_(log), trace_(trace), graphics_(graphics), folder_(std::move(folder)), clock_(std::move(clock)) {}
+    static constexpr int kDefaultKept = 200;
+
+    // Removes the temporary files that killed games left in `folder`.
+    Snapshots(Log& log, Trace& trace, Graphics& graphics, std::string folder, Clock clock = localTimeNow);
 
     // Saves the screen as drawn this frame; the file's full path, or empty after an error line.
     std::string capture();
     const std::string& folder() const { return folder_; }
+    int kept() const { return kept_; }
+    void setKept(int count) { kept_ = count > 0 ? count : 1; }
     // Called before the screen is read: a run that draws the screen on demand draws it there.
     void setBeforeRead(std::function<void()> fn) { beforeRead_ = std::move(fn); }
 
@@ -54,8 +70,11 @@ private:
     Trace& trace_;
     Graphics& graphics_;
     std::string folder_;
+    void removeOldest();
+
     Clock clock_;
     std::function<void()> beforeRead_;
+    int kept_ = kDefaultKept;
 };
 
 }  // namespace sp

@@ -1,5 +1,6 @@
 #include "render/Png.h"
 
+#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,9 +22,13 @@ void setError(std::string* error, const std::string& path, const std::string& pr
     if (error) *error = path + ": " + problem;
 }
 
-// libpng's simplified API keeps its own error handling (no setjmp here).
-bool encodeTo(FILE* file, int width, int height, const uint8_t* pixels, png_uint_32 format, PngEncoding encoding,
-              std::string& problem) {
+bool goodSize(int width, int height) { return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide; }
+
+// libpng's simplified API keeps its own error handling (no setjmp here). The bytes are made in
+// memory and written by the caller, which then knows the system's reason when a write fails
+// (libpng's own file writing only says "Write Error").
+bool encode(int width, int height, const uint8_t* pixels, png_uint_32 format, PngEncoding encoding,
+            std::vector<uint8_t>& out, std::string& problem) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -31,21 +36,49 @@ bool encodeTo(FILE* file, int width, int height, const uint8_t* pixels, png_uint
     image.height = static_cast<png_uint_32>(height);
     image.format = format;
     if (encoding == PngEncoding::QuickToRead) image.flags = PNG_IMAGE_FLAG_FAST;
-    if (!png_image_write_to_stdio(&image, file, 0, pixels, 0, nullptr)) {
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(image, size, 0, pixels, 0, nullptr)) {
         problem = image.message;
         return false;
+    }
+    out.resize(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr)) {
+        problem = image.message;
+        out.clear();
+        return false;
+    }
+    out.resize(size);
+    return true;
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
     }
     return true;
 }
 
 bool writePng(const std::string& path, int width, int height, const uint8_t* pixels, png_uint_32 format,
               PngEncoding encoding, std::string* error) {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !pixels) {
+    if (!goodSize(width, height) || !pixels) {
         setError(error, path, "bad picture size " + std::to_string(width) + "x" + std::to_string(height));
         return false;
     }
+    std::vector<uint8_t> bytes;
+    std::string problem;
+    if (!encode(width, height, pixels, format, encoding, bytes, problem)) {
+        setError(error, path, problem);
+        return false;
+    }
     std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(temp.data());
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         setError(error, path, std::string("cannot create file: ") + std::strerror(errno));
         return false;
@@ -54,20 +87,9 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* pix
     mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
-    FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        close(fd);
-        unlink(temp.c_str());
-        setError(error, path, std::string("cannot write: ") + std::strerror(errno));
-        return false;
-    }
-    std::string problem;
-    bool ok = encodeTo(file, width, height, pixels, format, encoding, problem);
-    if (ok && (std::fflush(file) != 0 || fsync(fd) != 0)) {
-        problem = std::string("cannot write: ") + std::strerror(errno);
-        ok = false;
-    }
-    if (std::fclose(file) != 0 && ok) {
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    if (!ok) problem = std::string("cannot write: ") + std::strerror(errno);
+    if (close(fd) != 0 && ok) {
         problem = std::string("cannot write: ") + std::strerror(errno);
         ok = false;
     }
@@ -151,6 +173,15 @@ bool decodePng(const uint8_t* data, size_t size, const std::string& name, PngIma
 bool writePngRgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string* error,
                  PngEncoding encoding) {
     return writePng(path, width, height, rgb, PNG_FORMAT_RGB, encoding, error);
+}
+
+bool encodePngRgb(int width, int height, const uint8_t* rgb, std::vector<uint8_t>& out, std::string* problem) {
+    std::string why;
+    bool ok = goodSize(width, height) && rgb;
+    if (!ok) why = "bad picture size " + std::to_string(width) + "x" + std::to_string(height);
+    if (ok) ok = encode(width, height, rgb, PNG_FORMAT_RGB, PngEncoding::Small, out, why);
+    if (!ok && problem) *problem = why;
+    return ok;
 }
 
 bool writePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error,

@@ -9,8 +9,9 @@
 //   if (!readPng("content/textures/soap.png", img, &err)) log.error(err);
 //
 // Units: pixels; rows are top row first, as in the file (unless read BottomFirst). Errors: false and one line in *error
-// naming the file and the problem (missing, not a PNG, truncated, cannot write, bad size; a
-// picture read may be at most 4096 pixels a side).
+// naming the file and the problem (missing, not a PNG, truncated, cannot write with the system's
+// reason such as "No space left on device", bad size; a picture read may be at most 4096 pixels a
+// side).
 #pragma once
 
 #include <cstdint>
@@ -45,5 +46,7 @@ bool writePngRgb(const std::string& path, int width, int height, const uint8_t* 
                  PngEncoding encoding = PngEncoding::Small);
 bool writePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error,
                   PngEncoding encoding = PngEncoding::Small);
+// The PNG file's bytes of a 24-bit RGB picture, made in memory; false with `problem` (no path).
+bool encodePngRgb(int width, int height, const uint8_t* rgb, std::vector<uint8_t>& out, std::string* problem);
 
 }  // namespace sp

@@ -77,6 +77,36 @@ TEST_F(ResourceTest, ReleasedTexturesAndTargetsDrawNothing) {
     EXPECT_TRUE(errors.empty());
 }
 
+// A long run makes and releases render targets at every scene load: their slots are used again
+// (the table does not grow with each load), and an id kept after its release stays dead even
+// when its slot holds a new texture.
+TEST_F(ResourceTest, ReleasedSlotsAreUsedAgainAndOldIdsStayDead) {
+    TextureId first = g().createRenderTarget(8, 8);
+    g().releaseTexture(first);
+    std::set<TextureId> ids;
+    for (int i = 0; i < 1000; ++i) {
+        TextureId target = g().createRenderTarget(4 + i % 3, 8);
+        ASSERT_NE(target, 0u);
+        EXPECT_EQ(g().textureSize(target).x, 4 + i % 3);
+        EXPECT_EQ(g().textureSize(first).x, 0) << "the released id names nothing, its slot's new texture neither";
+        ids.insert(target);
+        g().releaseTexture(target);
+    }
+    EXPECT_EQ(ids.size(), 1000u) << "every texture has an id of its own";
+    TextureId blue = solidTexture({0, 0, 1, 1});
+    g().beginFrame();
+    g().renderCamera(screenCamera({1, 1, 1, 1}), {fullScreenSprite(first)});
+    g().endFrame();
+    readBack();
+    EXPECT_TRUE(near(pixel(32, 32), {255, 255, 255})) << "an old id draws nothing";
+    g().beginFrame();
+    g().renderCamera(screenCamera({1, 1, 1, 1}), {fullScreenSprite(blue)});
+    g().endFrame();
+    readBack();
+    EXPECT_TRUE(near(pixel(32, 32), {0, 0, 255}));
+    EXPECT_TRUE(errors.empty());
+}
+
 class BrokenShaderTest : public RenderTest {
 protected:
     void SetUp() override {

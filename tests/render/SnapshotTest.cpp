@@ -1,6 +1,9 @@
 // Snapshots of a drawn headless screen: the file's name, format, size and pixels, the suffix that
-// keeps a second picture of the same second, and writes that fail without leaving anything.
+// keeps a second picture of the same second, writes that fail without leaving anything (a full
+// disk says so), leftovers of killed games removed at start, and the limit on pictures kept.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -159,6 +162,90 @@ TEST_F(SnapshotTest, AFailedWriteIsOneErrorLineLeavesNothingAndTheNextSnapshotWo
     EXPECT_EQ(saved, (dir / "full" / "2024-03-07-154502.png").string());
     EXPECT_EQ(files(dir / "full"), std::vector<std::string>{"2024-03-07-154502.png"});
     EXPECT_EQ(lines, std::vector<std::string>{"info: " + saved});
+}
+
+// A game killed while it saved a picture leaves its temporary file (this version's and the older
+// name alike): the next game removes them when it starts, and leaves alone a temporary file
+// that another game is writing at that moment, pictures and every other file.
+TEST_F(SnapshotTest, TemporaryFilesLeftByKilledGamesAreRemovedAtStart) {
+    const std::vector<std::string> kept{"2024-03-07-154502.png", "2024-03-07-154502.png.tmp.writer", "notes.txt",
+                                        "notes.txt.Ab12Cd", "prefs.json"};
+    for (const std::string& name : kept) std::ofstream(dir / name) << "x";
+    for (const char* left : {"2024-03-07-154502.png.tmp.Ab12Cd", "2024-03-07-154502-2.png.Xy34Zw", "2024-03-07-154503.png.tmp"})
+        std::ofstream(dir / left) << "half a picture";
+    int writer = ::open((dir / "2024-03-07-154502.png.tmp.writer").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    Snapshots s = snapshots(dir);
+    ::close(writer);
+    EXPECT_EQ(files(dir), kept);
+    EXPECT_TRUE(lines.empty());
+}
+
+// Only the newest pictures stay: after each new one is saved, the oldest beyond the limit go
+// (by the time in their names, and the number after it); other files are never touched.
+TEST_F(SnapshotTest, OnlyTheNewestPicturesStayAfterANewOneIsSaved) {
+    for (const char* old : {"2023-12-31-235959.png", "2024-03-07-154502.png", "2024-03-07-154502-2.png",
+                            "2024-03-07-154502-10.png", "2024-03-07-154501.png"})
+        std::ofstream(dir / old) << "an older picture";
+    std::ofstream(dir / "2023-01-01-000000.png.txt") << "not a picture";
+    Snapshots s = snapshots(dir);
+    s.setKept(3);
+    drawPicture({0, 0, 1, 1});
+    std::string path = s.capture();
+    EXPECT_EQ(path, (dir / "2024-03-07-154502-3.png").string());
+    EXPECT_EQ(files(dir), (std::vector<std::string>{"2023-01-01-000000.png.txt", "2024-03-07-154502-10.png",
+                                                     "2024-03-07-154502-2.png", "2024-03-07-154502-3.png"}));
+    EXPECT_EQ(lines.back(), "info: Snapshots: removed the 3 oldest, keeping the newest 3");
+}
+
+TEST(SnapshotSettingTest, TheNumberKeptIsReadAndEachProblemNamed) {
+    fs::path file = fs::temp_directory_path() / ("sp_snapshot_setting-" + std::to_string(::getpid()) + ".json");
+    int keep = 0;
+    std::string error;
+    ASSERT_TRUE(readSnapshotSetting(std::string(SP_TEST_CONTENT_DIR) + "/settings/snapshots.json", keep, &error)) << error;
+    EXPECT_EQ(keep, Snapshots::kDefaultKept);
+    const std::pair<const char*, const char*> broken[] = {
+        {"{\"keep\": ", "expected a JSON object"},
+        {"{}", "\"keep\" is missing"},
+        {"{\"keep\": 0}", "from 1 to 100000"},
+        {"{\"keep\": 2.5}", "from 1 to 100000"},
+        {"{\"keep\": 18446744073709551615}", "from 1 to 100000"},
+        {"{\"keep\": \"many\"}", "from 1 to 100000"},
+    };
+    for (const auto& [text, why] : broken) {
+        std::ofstream(file) << text;
+        keep = 7;
+        EXPECT_FALSE(readSnapshotSetting(file.string(), keep, &error)) << text;
+        EXPECT_NE(error.find(file.string() + ": "), std::string::npos) << error;
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+        EXPECT_EQ(keep, 7) << "left as it was";
+    }
+    fs::remove(file);
+}
+
+// A data folder on a full disk (a small file system filled up): the error line gives the
+// system's reason, and nothing is left behind. Where no file system can be mounted the test
+// is skipped.
+TEST_F(SnapshotTest, AFullDiskIsSaidInTheErrorLine) {
+    fs::path small = dir / "small";
+    fs::create_directories(small);
+    if (::system(("mount -t tmpfs -o size=64k tmpfs '" + small.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    {
+        std::ofstream filler(small / "filler", std::ios::binary);
+        std::string block(4096, 'x');
+        for (int i = 0; i < 64 && filler; ++i) filler.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    drawPicture({0, 0, 1, 1});
+    std::string path = snapshots(small).capture();
+    std::vector<std::string> left = files(small);
+    ::system(("umount '" + small.string() + "'").c_str());
+    EXPECT_EQ(path, "");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("error: Snapshot not saved: " + (small / "2024-03-07-154502.png").string()), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[0].find("No space left on device"), std::string::npos) << lines[0];
+    EXPECT_EQ(left, std::vector<std::string>{"filler"});
 }
 
 }  // namespace

@@ -323,7 +323,7 @@ void GlesGraphics::usePass(const Pass& pass, const MaterialSlot* material, Textu
 }
 
 void GlesGraphics::bindTextureUnit(int unit, TextureId id) {
-    GLuint texture = textures_[id - 1].texture;
+    GLuint texture = slotOf(id).texture;
     if (static_cast<size_t>(unit) < boundUnits_.size() && boundUnits_[static_cast<size_t>(unit)] == texture) return;
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(GL_TEXTURE_2D, texture);

@@ -103,7 +103,16 @@ private:
         size_t nextChange = 0;
         uint64_t forgotten = 0;  // the latest version whose area is no longer known
         RectF visibleArea{0, 0, 1, 1};  // texture coordinates outside which it shows nothing
+        uint32_t generation = 0;  // counts the releases of this slot (see kSlotBits)
     };
+    // A texture id is its slot's index + 1 in the low kSlotBits and the slot's generation above:
+    // released slots are used again (the slot table stays as large as the most textures alive at
+    // once, however many come and go over a long run) and an id kept after its release stays
+    // dead instead of naming the slot's next texture.
+    static constexpr uint32_t kSlotBits = 20;
+    static constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+    static size_t slotIndexOf(TextureId id) { return (id & kSlotMask) - 1; }
+    TextureSlot& slotOf(TextureId id) { return textures_[slotIndexOf(id)]; }
     struct Sampler {
         std::string name;
         GLint location = -1;
@@ -211,6 +220,7 @@ private:
     uint64_t frame_ = 0;
 
     std::vector<TextureSlot> textures_;
+    std::vector<size_t> freeTextureSlots_;  // released slots, taken again first
     std::unordered_map<std::string, TextureId> texturesByPath_;
     TextureId placeholder_ = 0, white_ = 0, clear_ = 0;
 

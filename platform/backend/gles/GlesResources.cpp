@@ -123,14 +123,24 @@ GLuint compileShader(GLenum kind, const std::string& source, std::string& log) {
 
 TextureId GlesGraphics::addTexture(GLuint texture, int width, int height, GLuint framebuffer, bool opaque) {
     RectF area = opaque ? RectF{0, 0, 1, 1} : RectF{};
-    textures_.push_back({texture, framebuffer, width, height, true, opaque, area, ++changes_});
     boundUnits_.assign(boundUnits_.size(), 0);  // a fresh glBindTexture happened behind the cache
+    TextureSlot slot{texture, framebuffer, width, height, true, opaque, area, ++changes_};
+    if (!freeTextureSlots_.empty()) {
+        size_t index = freeTextureSlots_.back();
+        freeTextureSlots_.pop_back();
+        slot.generation = textures_[index].generation;
+        textures_[index] = slot;
+        return (slot.generation << kSlotBits) | static_cast<TextureId>(index + 1);
+    }
+    textures_.push_back(slot);  // fewer than a million textures alive at once: the index fits
     return static_cast<TextureId>(textures_.size());
 }
 
 const GlesGraphics::TextureSlot* GlesGraphics::textureSlot(TextureId id) const {
-    if (id == 0 || id > textures_.size() || !textures_[id - 1].alive) return nullptr;
-    return &textures_[id - 1];
+    size_t index = slotIndexOf(id);
+    if ((id & kSlotMask) == 0 || index >= textures_.size()) return nullptr;
+    const TextureSlot& slot = textures_[index];
+    return slot.alive && slot.generation == id >> kSlotBits ? &slot : nullptr;
 }
 
 TextureId GlesGraphics::placeholderTexture() {
@@ -172,8 +182,8 @@ TextureId GlesGraphics::upload(const std::string& path, DecodedPicture& picture)
     const PngImage& image = picture.image;
     TextureId id = addTexture(makeGlTexture(image.width, image.height, GL_RGBA, image.rgba.data()), image.width,
                               image.height, 0, picture.opaque);
-    textures_[id - 1].opaqueArea = picture.opaqueArea;
-    textures_[id - 1].visibleArea = picture.visibleArea;
+    slotOf(id).opaqueArea = picture.opaqueArea;
+    slotOf(id).visibleArea = picture.visibleArea;
     picture = DecodedPicture();
     return texturesByPath_[path] = id;
 }
@@ -192,7 +202,7 @@ TextureId GlesGraphics::createTexture(int width, int height, const uint8_t* rgba
     std::vector<uint8_t> pixels = toGlPixels(rgba, width, height);
     TextureId id =
         addTexture(makeGlTexture(width, height, GL_RGBA, pixels.data()), width, height, 0, allOpaque(pixels));
-    if (!textures_[id - 1].opaque) textures_[id - 1].visibleArea = visibleAreaOf(pixels, width, height);
+    if (!slotOf(id).opaque) slotOf(id).visibleArea = visibleAreaOf(pixels, width, height);
     return id;
 }
 
@@ -203,7 +213,7 @@ void GlesGraphics::updateTexture(TextureId id, const uint8_t* rgba) {
     glBindTexture(GL_TEXTURE_2D, slot->texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, slot->width, slot->height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    TextureSlot& changed = textures_[id - 1];
+    TextureSlot& changed = slotOf(id);
     changed.opaque = allOpaque(pixels);
     changed.opaqueArea = changed.opaque ? RectF{0, 0, 1, 1} : RectF{};
     changed.visibleArea = changed.opaque ? RectF{0, 0, 1, 1} : visibleAreaOf(pixels, slot->width, slot->height);
@@ -238,13 +248,16 @@ TextureId GlesGraphics::createRenderTarget(int width, int height) {
 
 void GlesGraphics::releaseTexture(TextureId id) {
     if (!textureSlot(id) || id == placeholder_ || id == white_ || id == clear_) return;
-    TextureSlot& slot = textures_[id - 1];
+    TextureSlot& slot = slotOf(id);
     if (slot.framebuffer) {
         if (bound_.framebuffer == slot.framebuffer) bound_.valid = false;
         glDeleteFramebuffers(1, &slot.framebuffer);
     }
     glDeleteTextures(1, &slot.texture);
+    uint32_t generation = (slot.generation + 1) & (~0u >> kSlotBits);
     slot = TextureSlot{};
+    slot.generation = generation;
+    freeTextureSlots_.push_back(slotIndexOf(id));
     boundUnits_.assign(boundUnits_.size(), 0);
     for (auto it = texturesByPath_.begin(); it != texturesByPath_.end();) {
         it = it->second == id ? texturesByPath_.erase(it) : std::next(it);
@@ -258,8 +271,8 @@ Vec2 GlesGraphics::textureSize(TextureId id) const {
 }
 
 void GlesGraphics::touch(TextureId id, RectF area) {
-    if (id == 0 || id > textures_.size()) return;
-    TextureSlot& slot = textures_[id - 1];
+    if (!textureSlot(id)) return;
+    TextureSlot& slot = slotOf(id);
     slot.version = ++changes_;
     Change& kept = slot.changes[slot.nextChange];
     slot.forgotten = std::max(slot.forgotten, kept.version);
