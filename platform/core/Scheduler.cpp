@@ -1,6 +1,7 @@
 #include "Scheduler.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "Behaviour.h"
 #include "Engine.h"
@@ -10,23 +11,40 @@ namespace sp {
 
 Scheduler::~Scheduler() {
     for (auto& r : running_) {
-        if (r.handle) r.handle.destroy();
+        if (r.handle) destroyFrame(r.handle);
     }
 }
 
 bool Scheduler::step(Running& r) {
-    Sequence::Handle outer = std::exchange(current_, r.handle);
+    stepping_.push_back({r.handle, r.owner, false});
     r.handle.resume();
-    current_ = outer;
+    bool stopped = stepping_.back().stopped;
+    stepping_.pop_back();
     auto& promise = r.handle.promise();
     if (promise.error) {
         std::exception_ptr error = std::exchange(promise.error, nullptr);
         engine_.guard(*r.owner, "sequence", [&] { std::rethrow_exception(error); });
         return false;
     }
-    if (r.handle.done()) return false;
+    if (stopped || r.handle.done()) return false;
     park(r);
     return true;
+}
+
+bool Scheduler::stepping(Sequence::Handle h) const {
+    return std::any_of(stepping_.begin(), stepping_.end(), [&](const Stepping& s) { return s.handle == h; });
+}
+
+void Scheduler::destroyFrame(Sequence::Handle h) const {
+    assert(!stepping(h) && "a sequence's frame is destroyed while its step runs");
+    h.destroy();
+}
+
+// Entries are erased only between steps: a step further out holds an index into running_.
+void Scheduler::dropStopped() {
+    if (!stepping_.empty()) return;
+    running_.erase(std::remove_if(running_.begin(), running_.end(), [](const Running& r) { return !r.handle; }),
+                   running_.end());
 }
 
 void Scheduler::park(Running& r) {
@@ -43,7 +61,7 @@ void Scheduler::start(Behaviour& owner, Sequence sequence) {
     if (step(r) && owner.object().activeInHierarchy()) {
         running_.push_back(r);
     } else {
-        h.destroy();
+        destroyFrame(h);
     }
 }
 
@@ -54,7 +72,7 @@ void Scheduler::resume(bool endOfFrame) {
         Running r = running_[i];
         if (!r.handle) continue;
         if (!r.object.get()) {
-            r.handle.destroy();
+            destroyFrame(r.handle);
             running_[i].handle = {};
             continue;
         }
@@ -62,31 +80,29 @@ void Scheduler::resume(bool endOfFrame) {
                               : (r.kind == Wait::Frame && t.begun > r.frame) ||
                                     (r.kind == Wait::Seconds && t.begun > r.frame && t.time + kTimeSlack >= r.resumeAt);
         if (!due) continue;
-        bool waits = step(r);
-        if (!running_[i].handle) {
-            r.handle.destroy();  // it stopped itself during the step
-            continue;
-        }
-        if (waits) {
+        // A sequence stopped during its step has its entry cleared already and is ended here.
+        if (step(r)) {
             running_[i] = r;
         } else {
-            r.handle.destroy();
+            destroyFrame(r.handle);
             running_[i].handle = {};
         }
     }
-    running_.erase(std::remove_if(running_.begin(), running_.end(), [](const Running& r) { return !r.handle; }),
-                   running_.end());
+    dropStopped();
 }
 
 void Scheduler::resumeTimed() { resume(false); }
 void Scheduler::resumeEndOfFrame() { resume(true); }
 
 void Scheduler::stopSequences(const Behaviour& owner) {
+    // A sequence whose step is running (this one, or one further out) is only marked: whoever
+    // runs its step destroys it once the step has returned.
+    for (Stepping& s : stepping_) {
+        if (s.owner == &owner) s.stopped = true;
+    }
     for (auto& r : running_) {
         if (r.owner == &owner && r.handle) {
-            // A sequence that stops itself (it deactivated its own object) is still running: it is
-            // destroyed once its step has returned, by resume(), which sees the cleared handle.
-            if (r.handle != current_) r.handle.destroy();
+            if (!stepping(r.handle)) destroyFrame(r.handle);
             r.handle = {};
         }
     }
@@ -149,8 +165,7 @@ void Scheduler::forget(const Behaviour& owner) {
     for (auto& s : scheduled_) {
         if (s.owner == &owner) s.cancelled = true;
     }
-    running_.erase(std::remove_if(running_.begin(), running_.end(), [](const Running& r) { return !r.handle; }),
-                   running_.end());
+    dropStopped();
 }
 
 size_t Scheduler::sequenceCount() const {

@@ -2,6 +2,11 @@
 // reach it through their own startSequence()/invoke() helpers; the engine drives it from its
 // frame loop (see Engine.h). Entries whose object has been destroyed are dropped; sequences of a
 // deactivated object are stopped by the engine.
+//
+// A step may stop sequences whose steps are running: its own (it hides its object), or one that
+// started it (B, started by A's step, hides A's object), however deeply they nest through
+// onEnable, broadcasts and starts. The sequences stepping are kept on a stack; stopping one of
+// them only marks it, and its frame is destroyed once its step has returned.
 #pragma once
 
 #include <cstdint>
@@ -58,15 +63,25 @@ private:
         bool cancelled;
     };
 
-    // Runs one step; true if the sequence waits again.
+    struct Stepping {
+        Sequence::Handle handle;
+        const Behaviour* owner;
+        bool stopped;
+    };
+
+    // Runs one step; true if the sequence waits again (false: it ended, failed or was stopped).
     bool step(Running& r);
+    bool stepping(Sequence::Handle h) const;
+    // Every coroutine frame is destroyed here, never while its step runs.
+    void destroyFrame(Sequence::Handle h) const;
+    void dropStopped();
     void park(Running& r);
     void resume(bool endOfFrame);
 
     Engine& engine_;
     std::vector<Running> running_;
     std::vector<Scheduled> scheduled_;
-    Sequence::Handle current_;  // the sequence whose step is running, if any
+    std::vector<Stepping> stepping_;  // the sequences whose steps are running, innermost last
 };
 
 }  // namespace sp

@@ -83,6 +83,46 @@ public:
     static void note(const std::string& what) { journal().push_back(what); }
 };
 
+// A sequence whose step, after a wait, stops its own object's sequences in one of the ways a
+// scene can: `how` is "hide self", "stop self", "start" (the other's sequence hides this object),
+// "enable" (the other's onEnable does) or "broadcast" (the other's handler does). The text it
+// notes lives in the coroutine's frame, so a frame freed during its step is read after the free.
+class Chainer : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Chainer";
+    static void describe(Fields<Chainer>& f) {
+        f.field("other", &Chainer::other);
+        f.field("how", &Chainer::how);
+    }
+    static void bindMessages(MessageTable<Chainer>& t) { t.on("HideOther", &Chainer::HideOther); }
+    Ref<Object> other;
+    std::string how;
+    std::vector<std::string> steps;
+
+    void onEnable() override {
+        if (how == "hide on enable") startSequence(Hide(*other));
+    }
+    void HideOther() { startSequence(Hide(*other)); }
+    Sequence Outer() {
+        std::string mine = "outer";
+        co_await nextFrame();
+        if (how == "hide self") object().setActive(false);
+        if (how == "stop self") stopAllSequences();
+        if (how == "start") other->get<Chainer>()->startSequence(other->get<Chainer>()->Hide(object()));
+        if (how == "enable") other->setActive(true);
+        if (how == "broadcast") engine().broadcast(*other, "HideOther");
+        steps.push_back(mine + " went on");
+        co_await nextFrame();
+        steps.push_back(mine + " resumed");
+    }
+    Sequence Hide(Object& target) {
+        std::string mine = "hider";
+        target.setActive(false);
+        steps.push_back(mine + " hid " + target.name());
+        co_return;
+    }
+};
+
 // Notes the render phase; draws nothing.
 class NotingGraphics : public NullGraphics {
 public:
@@ -146,6 +186,40 @@ TEST_F(EngineTest, SequencesEndWhenTheirObjectIsDeactivatedOrDestroyed) {
     frames(1);
     EXPECT_EQ(engine().scheduler().sequenceCount(), 0u);
     EXPECT_EQ(findByNameOrPath(engine().world(), "Leaf"), nullptr);
+}
+
+// A step that stops the sequence running it, directly or through another sequence it starts,
+// finishes that step and is then ended: nothing of it runs again, even once its object is back.
+TEST_F(EngineTest, ASequenceStoppedDuringItsOwnStepFinishesTheStepAndEnds) {
+    registry_.add<Chainer>();
+    struct Case {
+        const char* how;
+        const char* otherHow;
+        bool otherActive;
+        bool hidden;
+    };
+    const Case cases[] = {{"hide self", "", true, true},
+                          {"stop self", "", true, false},
+                          {"start", "", true, true},
+                          {"enable", "hide on enable", false, true},
+                          {"broadcast", "", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        load(std::string(R"({ "objects": [
+            { "name": "A", "components": [ { "type": "Chainer", "other": "B", "how": ")") + c.how + R"(" } ] },
+            { "name": "B", "active": )" + (c.otherActive ? "true" : "false") +
+             R"(, "components": [ { "type": "Chainer", "other": "A", "how": ")" + c.otherHow + R"(" } ] } ] })");
+        auto& a = *obj("A").get<Chainer>();
+        a.startSequence(a.Outer());
+        frames(3);
+        EXPECT_EQ(a.steps, (std::vector<std::string>{"outer went on"}));
+        EXPECT_EQ(obj("A").activeSelf(), !c.hidden);
+        EXPECT_EQ(engine().scheduler().sequenceCount(), 0u);
+        obj("A").setActive(true);
+        frames(3);
+        EXPECT_EQ(a.steps, (std::vector<std::string>{"outer went on"}));
+        EXPECT_TRUE(errors_.empty()) << errors_.front();
+    }
 }
 
 TEST_F(EngineTest, ScheduledCallsRepeatGoOnWhileInactiveAndEndWithTheObject) {
