@@ -83,10 +83,12 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* pix
         setError(error, path, std::string("cannot create file: ") + std::strerror(errno));
         return false;
     }
-    // mkstemp makes the file private; a saved picture is an ordinary file (0666 less the umask).
+    // mkstemp makes the file private; a saved picture is an ordinary file (0666 less the umask),
+    // always readable and writable by its owner: the game reads it back to offer or share it,
+    // and the browser's C library has a umask of 0777.
     mode_t mask = umask(0);
     umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    fchmod(fd, (0666 & ~mask) | S_IRUSR | S_IWUSR);
     bool ok = writeAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
     if (!ok) problem = std::string("cannot write: ") + std::strerror(errno);
     if (close(fd) != 0 && ok) {

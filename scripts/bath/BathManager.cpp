@@ -13,7 +13,10 @@
 namespace sp {
 namespace {
 
-constexpr float kFramesPerSecond = 60;  // the scene gives the shower's stage in seconds
+// The stages count steps of 1/60 s of game time while their tool is held: one a frame at 60 Hz,
+// two at 30 fps, half of one at 120 Hz, so a stage lasts as long on any screen. The scene gives
+// the shower's stage in seconds.
+constexpr float kStepsPerSecond = 60;
 constexpr float kTowelSeconds = 8;
 constexpr float kDryerSeconds = 6;
 constexpr float kBubbleWait = 0.2f, kDropWait = 0.2f, kStarWait = 0.5f;
@@ -66,7 +69,9 @@ void BathManager::bindMessages(MessageTable<BathManager>& t) {
     t.on("BackButtonMouseDown", &BathManager::BackButtonMouseDown);
 }
 
-void BathManager::start() { CountTimer *= kFramesPerSecond; }
+void BathManager::start() { CountTimer *= kStepsPerSecond; }
+
+float BathManager::heldSteps() const { return time().deltaTime * kStepsPerSecond; }
 
 Object& BathManager::pick(const std::vector<Ref<Object>>& templates) {
     int i = random().range(0, static_cast<int>(templates.size()));
@@ -125,7 +130,7 @@ void BathManager::ShowerMouseDrag() {
     if (WaterDropInitiateFlag) startSequence(InitiateWaterDrops());
     auto& drop = BigWaterDrop->require<SpriteRenderer>();
     drop.color.a += 0.05f;  // not clamped: the stored alpha keeps growing
-    CountTimer -= 1;
+    CountTimer -= heldSteps();
     if (CountTimer <= 0) GameManager::instance->MakeTowelOn();
 }
 
@@ -144,7 +149,7 @@ void BathManager::TowelMouseDown() {
     if (OnTowelFirstTime) {
         FirstTimeOnTowel();
         OnTowelFirstTime = false;
-        CountTimer = 1.0f / time().deltaTime * kTowelSeconds;
+        CountTimer = kTowelSeconds * kStepsPerSecond;
     }
     setActiveTool(&*Towel);
     sound().PlayTowelSound();
@@ -157,7 +162,7 @@ void BathManager::TowelMouseUp() {
 
 void BathManager::TowelMouseDrag() {
     if (StarInitiateFlag) startSequence(InitiateStar());
-    CountTimer -= 1;
+    CountTimer -= heldSteps();
     if (CountTimer <= 0) GameManager::instance->MakeDryerOn();
 }
 
@@ -172,7 +177,7 @@ void BathManager::DryerMouseDown() {
     if (OnDryerFirstTime) {
         FirstTimeOnDryer();
         OnDryerFirstTime = false;
-        CountTimer = 1.0f / time().deltaTime * kDryerSeconds;
+        CountTimer = kDryerSeconds * kStepsPerSecond;
         GameManager::instance->MaskKittyWater->setActive(false);
         LocketStar->setActive(true);
     }
@@ -186,7 +191,7 @@ void BathManager::DryerMouseUp() {
 }
 
 void BathManager::DryerMouseDrag() {
-    CountTimer -= 1;
+    CountTimer -= heldSteps();
     if (CountTimer <= 0) GameManager::instance->MakeNextSceneOn();
 }
 

@@ -25,7 +25,7 @@ public:
     Ref<Object> ShowerEffects;           // shown while the shower is held
     Ref<Object> Smoke;                   // shown while the dryer is held
     Ref<Object> Star;                    // star template; its position is where stars gather
-    float CountTimer = 0;                // scene: shower seconds; then drag frames left in the stage
+    float CountTimer = 0;                // scene: shower seconds; then 1/60 s steps left in the stage
     Ref<Object> Curtain;
     Ref<Object> LocketStar;
     Ref<Object> CurtainTassel;
@@ -63,6 +63,7 @@ private:
     Sequence InitiateStar();
     Sequence LoadNextLevel();
     Object& pick(const std::vector<Ref<Object>>& templates);
+    float heldSteps() const;  // this frame's game time in steps of the stage counters
 };
 
 }  // namespace sp

@@ -1,6 +1,7 @@
 // PNG writing: the file is 24-bit RGB of the right size (read back with libpng itself), and a
 // failed write leaves nothing behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <png.h>
 #include <zlib.h>
@@ -72,6 +73,27 @@ TEST_F(PngTest, WritesA24BitRgbFileOfTheGivenSizeThatReadsBackTheSame) {
         ASSERT_EQ(image.rgba[i * 4 + 3], 255);
     }
     EXPECT_EQ(filesInDir(), 1u);  // no temporary file left beside it
+}
+
+// The umask takes rights from others, never the owner's own: under the browser's C library's
+// umask of 0777 a picture saved with 0666 less the umask could not be read back to be shared.
+TEST_F(PngTest, ASavedPictureStaysReadableByItsOwnerWhateverTheUmask) {
+    const uint8_t rgb[3] = {1, 2, 3};
+    struct Case {
+        mode_t umask, expected;
+    } cases[] = {{022, 0644}, {077, 0600}, {0777, 0600}, {0, 0666}};
+    for (const Case& c : cases) {
+        fs::path file = dir / ("shot-" + std::to_string(c.umask) + ".png");
+        mode_t old = ::umask(c.umask);
+        std::string error;
+        bool written = writePngRgb(file.string(), 1, 1, rgb, &error);
+        ::umask(old);
+        ASSERT_TRUE(written) << error;
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, static_cast<fs::perms>(c.expected))
+            << "umask " << std::oct << c.umask;
+        PngImage image;
+        EXPECT_TRUE(readPng(file.string(), image, &error)) << error;
+    }
 }
 
 TEST_F(PngTest, ReadBottomFirstGivesTheSameRowsInTheOtherOrder) {

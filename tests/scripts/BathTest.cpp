@@ -162,14 +162,14 @@ TEST_F(BathTest, TheShowerStaysInItsBoxWhereverTheFingerTakesIt) {
     }
 }
 
-TEST_F(BathTest, TowelAndDryerCountFramesFromTheFrameTimeAndTheCurtainLeadsToTheSpa) {
+TEST_F(BathTest, TowelAndDryerCountStepsOfGameTimeAndTheCurtainLeadsToTheSpa) {
     washAllSpots();
     holdAt("Shower", kitten(), 380);
     letGo(20);
-    // A slow frame at the towel's first touch: 30 frames a second make 8 s 240 frames.
+    // 8 s of towel are 480 steps of 1/60 s, whatever the frame rate at its first touch.
     touch(true, screenOf(kTools + std::string("Towel")));
     engine().frame(1.0f / 30.0f);
-    EXPECT_FLOAT_EQ(bath().CountTimer, 240);
+    EXPECT_FLOAT_EQ(bath().CountTimer, 480);
     EXPECT_FALSE(obj("KittyWater").activeSelf());
     EXPECT_TRUE(obj("MaskKittyWater").activeSelf());
     EXPECT_FLOAT_EQ(MaskCamera::instance->OffsetX, 0);
@@ -179,7 +179,11 @@ TEST_F(BathTest, TowelAndDryerCountFramesFromTheFrameTimeAndTheCurtainLeadsToThe
     frames(60);
     for (auto& r : engine().world().roots()) stars += r->name() == "Star" ? 1 : 0;
     EXPECT_GE(stars, 1u);
-    frames(200);
+    EXPECT_FLOAT_EQ(bath().CountTimer, 480 - 60);
+    // The rest at 30 frames a second, two steps a frame: 8 s of held game time in all, as at 60.
+    frames(209, 1.0f / 30.0f);
+    EXPECT_FALSE(usable("Dryer"));
+    frames(1, 1.0f / 30.0f);
     EXPECT_TRUE(usable("Dryer"));
     letGo(20);
     holdAt("Dryer", kitten(), 5);
