@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "core/OpaqueMask.h"
 #include "ads/DesktopAds.h"
 #include "links/DesktopLinks.h"
 #include "links/LinkSettings.h"
@@ -24,10 +25,9 @@
 
 namespace sp::test {
 
-// The source tree's content folder, found from this file's own place.
-inline std::filesystem::path sourceContent() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
-}
+// The source tree's content folder (named by the build: a compiler cache may make __FILE__
+// relative to the build folder, which is not where the tests run).
+inline std::filesystem::path sourceContent() { return SP_SOURCE_CONTENT_DIR; }
 
 // Every play, with the game time it happened at; a voice plays until it is stopped.
 class NotingAudio : public AudioOut {
@@ -67,7 +67,8 @@ private:
     uint32_t next_ = 1;
 };
 
-// Pictures sized as the content build will make them: the width and height of art/NAME.svg.
+// Pictures sized as the content build will make them: the width and height of art/NAME.svg;
+// their opaque masks as the content build made them.
 class SvgSizedAssets : public AssetSource {
 public:
     Sprite sprite(const std::string& name) override {
@@ -86,9 +87,19 @@ public:
     }
     AudioClip clip(const std::string& name) override { return {name, 1, 1}; }
     Material material(const std::string& name) override { return {name, 1}; }
+    std::shared_ptr<const OpaqueMask> opaqueMask(const std::string& name) override {
+        auto known = masks_.find(name);
+        if (known != masks_.end()) return known->second;
+        auto mask = std::make_shared<OpaqueMask>();
+        std::string error;
+        std::string path = std::string(SP_BUILT_CONTENT_DIR) + "/textures/" + name + ".mask";
+        EXPECT_TRUE(readOpaqueMask(path, *mask, &error)) << error;
+        return masks_[name] = std::move(mask);
+    }
     std::vector<std::string> missing;
 
 private:
+    std::map<std::string, std::shared_ptr<const OpaqueMask>> masks_;
     static float attribute(const std::string& text, const char* key) {
         size_t at = text.find(key);
         return at == std::string::npos ? 0.0f : std::strtof(text.c_str() + at + std::strlen(key), nullptr);
