@@ -26,6 +26,7 @@
 #include "spa/KittyHandNFootManager.h"
 #include "spa/StyleManager.h"
 #include "spa/TalkVoice.h"
+#include "spa/VoicePacing.h"
 
 namespace sp {
 
@@ -55,6 +56,7 @@ void addGameBehaviours(ClassRegistry& registry) {
     registry.add<HintStep>();
     registry.add<StepRewards>();
     registry.add<TalkVoice>();
+    registry.add<VoicePacing>();
 }
 
 }  // namespace sp
