@@ -8,6 +8,8 @@
 #include "common/DestroyOrDeactivateAtFixedTime.h"
 #include "common/HintStep.h"
 #include "common/IdleHint.h"
+#include "common/KittenTapReaction.h"
+#include "common/LockedToolNudge.h"
 #include "common/StepRewards.h"
 #include "common/ToolButton.h"
 #include "core/ClassInfo.h"
@@ -55,6 +57,8 @@ void addGameBehaviours(ClassRegistry& registry) {
     registry.add<IdleHint>();
     registry.add<HintStep>();
     registry.add<StepRewards>();
+    registry.add<KittenTapReaction>();
+    registry.add<LockedToolNudge>();
     registry.add<TalkVoice>();
     registry.add<VoicePacing>();
 }

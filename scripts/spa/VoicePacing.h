@@ -32,8 +32,8 @@ public:
     bool maySay(const std::string& clip);
 
 private:
-    std::string line_;         // the line asked about last
-    double saidAt_ = -1e30;    // game time it was last said at
+    std::string line_;          // the line asked about last
+    double saidAt_ = -1e30;     // game time it was last said at
     double touchedAt_ = -1e30;  // game time of the last frame a touch was held
 };
 
