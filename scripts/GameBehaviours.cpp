@@ -8,6 +8,8 @@
 #include "common/DestroyOrDeactivateAtFixedTime.h"
 #include "common/HintStep.h"
 #include "common/IdleHint.h"
+#include "common/KittenTapReaction.h"
+#include "common/LockedToolNudge.h"
 #include "common/StepRewards.h"
 #include "common/ToolButton.h"
 #include "core/ClassInfo.h"
@@ -26,6 +28,7 @@
 #include "spa/KittyHandNFootManager.h"
 #include "spa/StyleManager.h"
 #include "spa/TalkVoice.h"
+#include "spa/VoicePacing.h"
 
 namespace sp {
 
@@ -54,7 +57,10 @@ void addGameBehaviours(ClassRegistry& registry) {
     registry.add<IdleHint>();
     registry.add<HintStep>();
     registry.add<StepRewards>();
+    registry.add<KittenTapReaction>();
+    registry.add<LockedToolNudge>();
     registry.add<TalkVoice>();
+    registry.add<VoicePacing>();
 }
 
 }  // namespace sp

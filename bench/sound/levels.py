@@ -14,10 +14,11 @@ beside the tool sounds. The mix runs later than the trace by the sound buffer an
 machine, by what the disk driver's pacing gains on the game (seconds over a visit), so the two
 are lined up first: the clips' own envelopes, placed at their trace times, are slid along the
 mix's envelope, 10 s of trace at a time. Then each start of a tool sound (soap, shower, towel,
-dryer, snip, spray), a chime, a fanfare or a voice line is measured where it plays with no other
+dryer, snip, spray), a chime, a fanfare, a voice line, the kitten's giggle or purr ("kitten") or
+a "not yet" is measured where it plays with no other
 sound but the music: the gain it has there (the mix's power less the music's just before or
-after it, over the clip's own power in the same blocks) applied to the whole clip, as an RMS. It prints each group's median and how far the chimes, the fanfare
-and the voice lie from the tool sounds, in dB.
+after it, over the clip's own power in the same blocks) applied to the whole clip, as an RMS. It prints each group's median and how far the chimes, the fanfare,
+the voice, the kitten and the "not yet" lie from the tool sounds, in dB.
 """
 import os
 import json
@@ -79,8 +80,10 @@ TOOLS = ("soap", "shower", "towel", "dryer", "snip", "spray")
 def group_of(clip):
     if clip in TOOLS:
         return "tools"
-    if clip in ("chime", "fanfare"):
+    if clip in ("chime", "fanfare", "not_yet"):
         return clip
+    if clip in ("giggle", "purr"):
+        return "kitten"
     return "voice" if clip.startswith("voice_") else None
 
 
@@ -206,12 +209,12 @@ def rewards_beside_tools(mix, trace_path, sounds_dir):
             levels.setdefault(group, []).append(10 * math.log10(heard / made * whole))
     print("%-8s %6s %16s" % ("group", "count", "own_rms_dBFS"))
     medians = {}
-    for group in ("tools", "chime", "fanfare", "voice"):
+    for group in ("tools", "chime", "fanfare", "voice", "kitten", "not_yet"):
         if group in levels:
             values = sorted(levels[group])
             medians[group] = values[len(values) // 2]
             print("%-8s %6d %16.1f   (%.1f to %.1f)" % (group, len(values), medians[group], values[0], values[-1]))
-    for group in ("chime", "fanfare", "voice"):
+    for group in ("chime", "fanfare", "voice", "kitten", "not_yet"):
         if group in medians and "tools" in medians:
             print("%s against the tool sounds: %+.1f dB" % (group, medians[group] - medians["tools"]))
 

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Math.h"
 
 namespace sp {
+
+struct OpaqueMask;
 
 // A picture, or a region of one, drawn at pixelsPerUnit pixels per world unit around its pivot
 // (0..1 within the region, (0.5, 0.5) = centre).
@@ -53,6 +56,9 @@ public:
     // By default every sound counts as there.
     virtual AudioClip optionalClip(const std::string& name) { return clip(name); }
     virtual Material material(const std::string& name) = 0;
+    // Where the picture NAME is opaque (OpaqueMask.h), shared and kept; null when this source
+    // has none for it (then a caller counts the whole picture as opaque).
+    virtual std::shared_ptr<const OpaqueMask> opaqueMask(const std::string&) { return nullptr; }
 };
 
 }  // namespace sp

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Log.h"
+#include "OpaqueMask.h"
 
 namespace sp {
 
@@ -45,6 +46,21 @@ AudioClip DefaultAssets::optionalClip(const std::string& name) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(contentDir_ + "/sounds/" + name + ".wav", ec)) return {};
     return clip(name);
+}
+
+std::shared_ptr<const OpaqueMask> DefaultAssets::opaqueMask(const std::string& name) {
+    auto known = masks_.find(name);
+    if (known != masks_.end()) return known->second;
+    auto mask = std::make_shared<OpaqueMask>();
+    std::string error;
+    std::shared_ptr<const OpaqueMask> result;
+    if (readOpaqueMask(contentDir_ + "/textures/" + name + ".mask", *mask, &error)) {
+        result = std::move(mask);
+    } else {
+        log_.warning(error + ": the whole picture counts as opaque");
+    }
+    masks_[name] = result;
+    return result;
 }
 
 Material DefaultAssets::material(const std::string& name) {

@@ -1,8 +1,11 @@
 // Asset values without a graphics or audio device: sprites know their picture's size (read from
-// the PNG header) so colliders and layouts work headless; clips and materials are just named.
+// the PNG header) so colliders and layouts work headless, and their opaque masks; clips and
+// materials are just named.
 // A missing picture is reported once per name.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -19,6 +22,8 @@ public:
     AudioClip clip(const std::string& name) override;
     AudioClip optionalClip(const std::string& name) override;
     Material material(const std::string& name) override;
+    // textures/NAME.mask, read once; a missing or broken one is said once and gives null.
+    std::shared_ptr<const OpaqueMask> opaqueMask(const std::string& name) override;
 
     // Width and height of a PNG file from its header; false if it is not a readable PNG.
     static bool pngSize(const std::string& path, int& width, int& height);
@@ -27,6 +32,7 @@ private:
     std::string contentDir_;
     Log& log_;
     std::set<std::string> reported_;
+    std::map<std::string, std::shared_ptr<const OpaqueMask>> masks_;
 };
 
 }  // namespace sp

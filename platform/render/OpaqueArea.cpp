@@ -44,6 +44,30 @@ PixelBox largestOpaqueBox(const PngImage& image) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+OpaqueMask opaqueMaskOf(const PngImage& image, int cell) {
+    OpaqueMask mask;
+    const int w = image.width, h = image.height;
+    if (w <= 0 || h <= 0 || cell <= 0 || image.rgba.size() < static_cast<size_t>(w) * h * 4) return mask;
+    mask.columns = (w + cell - 1) / cell;
+    mask.rows = (h + cell - 1) / cell;
+    std::vector<int> solid(static_cast<size_t>(mask.columns) * mask.rows, 0);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = image.rgba.data() + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            if (row[x * 4 + 3] >= 128) ++solid[static_cast<size_t>(y / cell) * mask.columns + x / cell];
+        }
+    }
+    mask.cells.resize(solid.size());
+    for (int r = 0; r < mask.rows; ++r) {
+        for (int c = 0; c < mask.columns; ++c) {
+            int cw = std::min(cell, w - c * cell), ch = std::min(cell, h - r * cell);
+            size_t i = static_cast<size_t>(r) * mask.columns + c;
+            mask.cells[i] = 2 * solid[i] >= cw * ch ? 1 : 0;
+        }
+    }
+    return mask;
+}
+
 // Rows from the top and the bottom up to the first visible texel, then each row in between only
 // from its ends up to the columns already known to be visible: cheap when the picture fills
 // most of its texture, as pictures do.

@@ -20,6 +20,7 @@ public:
     AudioClip clip(const std::string& name) override;
     AudioClip optionalClip(const std::string& name) override;
     Material material(const std::string& name) override;
+    std::shared_ptr<const OpaqueMask> opaqueMask(const std::string& name) override { return fallback_.opaqueMask(name); }
 
 private:
     std::string contentDir_;

@@ -1,5 +1,6 @@
 #include "IdleHint.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Components.h"
@@ -38,13 +39,14 @@ void IdleHint::start() { hide(); }
 // A touch hides the hint in the frame it begins, before anything is drawn. While the game is
 // covered (the grown-ups' check before a link) the hint waits as if the child were touching.
 void IdleHint::update() {
-    if (input().touch().held || input().gameCovered()) {
+    if (asked_ && !input().touch().held) asked_ = false;  // the asking touch ended: on as after the wait
+    if ((input().touch().held && !asked_) || input().gameCovered()) {
         idle_ = 0;
         shown_ = Ref<HintStep>();
         hide();
         return;
     }
-    idle_ += time().deltaTime;
+    if (!asked_) idle_ += time().deltaTime;
     if (idle_ < IdleSeconds) return;
     HintStep* step = firstApplying();
     if (step != shown_.tryGet()) {
@@ -58,6 +60,11 @@ void IdleHint::update() {
         return;
     }
     pose(*step, cycle_);
+}
+
+void IdleHint::showNow() {
+    asked_ = input().touch().held;
+    idle_ = std::max(idle_, IdleSeconds);
 }
 
 HintStep* IdleHint::firstApplying() const {

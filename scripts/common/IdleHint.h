@@ -34,6 +34,9 @@ public:
     float showingFor() const;
     // The step the hint would show now if the wait were over, or null.
     const HintStep* upcoming() const { return firstApplying(); }
+    // Shows the next action at once, also while the touch that asked for it is held (a touch on
+    // a tool that cannot be used yet); from then on as after the wait, until the next touch.
+    void showNow();
 
 private:
     struct Key {
@@ -51,6 +54,7 @@ private:
 
     float idle_ = 0;   // seconds since the last touch ended (or the scene began)
     float cycle_ = 0;  // seconds since the step on show began
+    bool asked_ = false;  // shown at once for the touch still held
     Ref<HintStep> shown_;
 };
 

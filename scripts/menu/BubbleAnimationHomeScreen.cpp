@@ -2,10 +2,12 @@
 
 #include "ads/Ads.h"
 #include "common/BubbleWaterTalkMoving.h"
+#include "common/OpaquePixels.h"
 #include "core/Engine.h"
 #include "physics/Physics2D.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sp {
 namespace {
@@ -15,34 +17,29 @@ constexpr float kBubblePeriod = 0.2f;
 constexpr float kHalfWidth = 1.5f;     // the area bubbles appear in, centred on the origin
 constexpr float kHalfHeight = 2.5f;
 constexpr float kDepth = 4.5f;
-// Bubbles keep this far from what they must not cover (world units): the title bobs after the
-// bubbles are checked in a frame.
+// Bubbles keep this far from a button's touch area (world units): a touch at its very edge
+// still reaches the button.
 constexpr float kClearance = 0.1f;
 
-// The world rectangle of an object's sprite (rotation and scale included), else of its collider.
-bool worldRect(const Object& o, RectF& out) {
-    if (auto* sr = o.get<SpriteRenderer>(); sr && !sr->sprite.empty()) {
-        RectF r = sr->sprite.localRect();
-        Affine2 m = o.localToWorld();
-        float xs[4], ys[4];
-        const Vec3 corners[4] = {{r.x, r.y, 0}, {r.x + r.width, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}};
-        for (int i = 0; i < 4; ++i) {
-            Vec3 w = m.apply(corners[i]);
-            xs[i] = w.x;
-            ys[i] = w.y;
-        }
-        float x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
-        float y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
-        out = {x0, y0, x1 - x0, y1 - y0};
-        return true;
-    }
-    auto* collider = o.get<Collider2D>();
-    return collider && collider->worldBounds(out);
+// The radius of a bubble's touch circle: its circle collider's, else half its picture's width.
+float touchRadius(const Object& bubble, const SpriteRenderer& sprite) {
+    float scale = std::abs(bubble.localScale().x);
+    auto* circle = bubble.get<CircleCollider2D>();
+    if (circle && circle->radius > 0) return circle->radius * scale;
+    return 0.5f * sprite.sprite.localRect().width * scale;
 }
 
-bool overlap(const RectF& a, const RectF& b, float margin) {
-    return a.x - margin < b.x + b.width && b.x < a.x + a.width + margin && a.y - margin < b.y + b.height &&
-           b.y < a.y + a.height + margin;
+// Whether a circle reaches into a rectangle grown by `margin`, or into the circle inside it.
+bool reaches(Vec2 c, float radius, const RectF& r, bool round, float margin) {
+    if (round) {
+        float dx = c.x - (r.x + r.width / 2), dy = c.y - (r.y + r.height / 2);
+        float reach = radius + r.width / 2 + margin;
+        return dx * dx + dy * dy < reach * reach;
+    }
+    float nx = std::clamp(c.x, r.x - margin, r.x + r.width + margin);
+    float ny = std::clamp(c.y, r.y - margin, r.y + r.height + margin);
+    float dx = c.x - nx, dy = c.y - ny;
+    return dx * dx + dy * dy < radius * radius;
 }
 
 }  // namespace
@@ -77,7 +74,7 @@ void BubbleAnimationHomeScreen::CreateRandomBubbles() {
     auto* collider = bubble->get<Collider2D>();
     auto* sprite = bubble->get<SpriteRenderer>();
     if (!collider || !sprite || sprite->sprite.empty()) return;
-    bubbles_.push_back({bubble->handle(), collider, sprite->sprite.localRect()});
+    bubbles_.push_back({bubble->handle(), collider, touchRadius(*bubble, *sprite)});
     measureKeepClear();
     keepTouchesClear(bubbles_.back());
 }
@@ -90,26 +87,43 @@ void BubbleAnimationHomeScreen::update() {
     for (const Tracked& b : bubbles_) keepTouchesClear(b);
 }
 
-// The rectangles of what bubbles keep clear of, once a frame (the title bobs).
+// Where the buttons' touch areas and the pictures are, once a frame (the title bobs). A
+// picture's mask is read once, and again only when it shows another sprite.
 void BubbleAnimationHomeScreen::measureKeepClear() {
-    clearRects_.clear();
+    touchAreas_.clear();
+    size_t pictures = 0;
     for (const Ref<Object>& clear : KeepClear) {
-        RectF r;
-        if (clear && clear->activeInHierarchy() && worldRect(*clear, r)) clearRects_.push_back(r);
+        if (!clear || !clear->activeInHierarchy()) continue;
+        if (auto* collider = clear->get<Collider2D>(); collider && collider->enabled()) {
+            RectF r;
+            if (collider->worldBounds(r)) touchAreas_.push_back({r, dynamic_cast<CircleCollider2D*>(collider) != nullptr});
+            continue;
+        }
+        if (pictures == pictures_.size()) pictures_.push_back({});
+        Picture& p = pictures_[pictures++];
+        auto* sr = clear->get<SpriteRenderer>();
+        std::string sprite = sr ? sr->sprite.name : p.sprite;
+        if (p.object != &*clear || p.sprite != sprite) p = {&*clear, sprite, opaqueMaskOf(engine(), *clear)};
     }
+    pictures_.resize(pictures);
 }
 
-// A bubble is a root object that never turns: its rectangle is its picture's, scaled and moved.
+bool BubbleAnimationHomeScreen::inTheWay(Vec2 centre, float radius) const {
+    for (const TouchArea& area : touchAreas_) {
+        if (reaches(centre, radius, area.bounds, area.round, kClearance)) return true;
+    }
+    for (const Picture& p : pictures_) {
+        if (onOpaquePixels(*p.object, p.mask.get(), centre)) return true;
+    }
+    return false;
+}
+
+// A bubble is a root object that never turns: its touch circle is around its position.
 void BubbleAnimationHomeScreen::keepTouchesClear(const Tracked& bubble) {
-    if (clearRects_.empty()) return;
     const Object& o = *bubble.handle.get();
-    Vec3 p = o.position(), s = o.localScale();
-    RectF mine{p.x + bubble.local.x * s.x, p.y + bubble.local.y * s.y, bubble.local.width * s.x, bubble.local.height * s.y};
-    if (mine.width < 0) mine = {mine.x + mine.width, mine.y, -mine.width, mine.height};
-    if (mine.height < 0) mine = {mine.x, mine.y + mine.height, mine.width, -mine.height};
-    bool inTheWay = std::any_of(clearRects_.begin(), clearRects_.end(),
-                                [&](const RectF& theirs) { return overlap(mine, theirs, kClearance); });
-    if (bubble.collider->enabled() == inTheWay) bubble.collider->setEnabled(!inTheWay);
+    Vec3 p = o.position();
+    bool hidden = inTheWay({p.x, p.y}, bubble.radius);
+    if (bubble.collider->enabled() == hidden) bubble.collider->setEnabled(!hidden);
 }
 
 }  // namespace sp

@@ -7,14 +7,18 @@
 // Each template carries a SpriteRenderer, a collider and a BubbleTap, and no rigid body. The
 // bubbles' layer is set to pass through itself: bubbles never report contacts among themselves.
 //
-// KeepClear names what bubbles must never cover (the title, the kitten, the buttons): the
-// rectangle of each one's sprite, or of its collider where it has no sprite. The bubbles are
-// drawn behind those (the scene gives them a lower sorting order), so they rise from behind the
-// kitten and pass behind the title; while a bubble overlaps one of them its collider is off, so
-// a touch there reaches the button (or the kitten) and never pops a bubble hidden behind it.
-// When and where bubbles are made, and how long each lives, stay as they are.
+// KeepClear names what a touch must reach instead of a bubble (the title, the kitten, the
+// buttons). The bubbles are drawn behind those (the scene gives them a lower sorting order), so
+// they rise from behind the kitten and pass behind the title. A bubble can be popped wherever
+// the child can see it; its collider is off only while its touch circle reaches into a
+// button's touch area (the button's collider, a little larger), or while its middle lies on
+// the painted pixels of a picture without a collider (the kitten, the title: their opaque
+// masks, common/OpaquePixels.h), where the bubble is hidden and a touch is meant for the
+// picture. When and where bubbles are made, and how long each lives, stay as they are.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Behaviour.h"
@@ -25,6 +29,7 @@
 namespace sp {
 
 class Collider2D;
+struct OpaqueMask;
 
 class BubbleAnimationHomeScreen : public Behaviour {
 public:
@@ -43,14 +48,25 @@ private:
     struct Tracked {
         ObjectHandle handle;
         Collider2D* collider;  // the bubble's own, alive as long as the handle is
-        RectF local;           // its picture's rectangle around its position, unscaled
+        float radius;          // its touch circle's, in world units
     };
-    // Switches a bubble's collider off while it overlaps anything of KeepClear, on again after.
+    struct TouchArea {         // a button's collider this frame
+        RectF bounds;
+        bool round;            // a circle collider: the circle inside `bounds`
+    };
+    struct Picture {           // a picture without a collider, and where it is painted
+        const Object* object;
+        std::string sprite;
+        std::shared_ptr<const OpaqueMask> mask;
+    };
+    // Switches a bubble's collider off while it is in the way of KeepClear, on again after.
     void keepTouchesClear(const Tracked& bubble);
+    bool inTheWay(Vec2 centre, float radius) const;
     void measureKeepClear();
 
     std::vector<Tracked> bubbles_;  // the bubbles made and still alive
-    std::vector<RectF> clearRects_;      // KeepClear's world rectangles this frame
+    std::vector<TouchArea> touchAreas_;  // KeepClear's touch areas this frame
+    std::vector<Picture> pictures_;      // KeepClear's pictures without a collider
 };
 
 }  // namespace sp

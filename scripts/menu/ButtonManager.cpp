@@ -41,7 +41,7 @@ void ButtonManager::bindMessages(MessageTable<ButtonManager>& t) {
 void ButtonManager::start() { startSequence(StartUp()); }
 
 // Muted: everything at once, in the first frame. Sound on: the mute icon at once, the music a
-// moment later.
+// moment later, unless the child has touched the mute button meanwhile: that choice stands.
 Sequence ButtonManager::StartUp() {
     if (store().getInt(kSoundKey) == kMuted) {
         showMuteSprite(SoundOff);
@@ -51,6 +51,7 @@ Sequence ButtonManager::StartUp() {
     }
     showMuteSprite(SoundOn);
     co_await seconds(kSoundOnDelay);
+    if (soundChosen_) co_return;
     SoundManager::instance->PlaySound = true;
     SoundManager::instance->MainMusic->play();
 }
@@ -93,6 +94,7 @@ Sequence ButtonManager::FbLikeButtonUp() {
 // sound on, so the first touch mutes.
 void ButtonManager::MuteButtonMouseDown() {
     SoundManager& sound = *SoundManager::instance;
+    soundChosen_ = true;
     if (store().getInt(kSoundKey) == kMuted) {
         store().setInt(kSoundKey, kSoundOn);
         sound.PlaySound = true;

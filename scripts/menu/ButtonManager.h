@@ -6,7 +6,8 @@
 //          interstitial advert and 0.5 s later loads the bath ("Sudhollow") asynchronously.
 //   Like:  the same press effect and advert; 0.5 s after release opens the developer page link.
 //   Mute:  flips the stored setting (0 <-> 1), the sound manager's PlaySound and the music, and
-//          shows the matching sprite. No sound and no press effect.
+//          shows the matching sprite. No sound and no press effect. Touched in the half second
+//          before an unmuted start switches sound on, it wins: the start-up leaves sound alone.
 // Every press and release leaves Play and like 1.05 times as large as before (0.75 x 1.4).
 // The sound manager must have started before this start-up (it sits first in the home scene).
 #pragma once
@@ -41,6 +42,8 @@ private:
     Sequence FbLikeButtonUp();
     void showMuteSprite(const Sprite& sprite);
     void showInterstitial();
+
+    bool soundChosen_ = false;  // the mute button was touched since the screen started
 };
 
 }  // namespace sp

@@ -9,6 +9,7 @@ constexpr float kFirstMeow = 3.5f;    // seconds after the manager starts
 constexpr float kMeowPeriod = 10.5f;  // seconds between meows, counted from the first
 constexpr float kMouthOpen = 1.5f;    // how long the mouth stays open after a meow
 constexpr float kPopSoundLife = 1.5f;
+constexpr int kHomeIndex = 0;
 constexpr int kBathIndex = 1;         // the bath scene: the kitten is busy there and never meows
 const Vec3 kPopSoundPosition{1, 1, 1};
 
@@ -64,13 +65,16 @@ void SoundManager::start() {
 }
 
 // The first load this manager hears of removes nothing: a manager that arrives with a scene
-// must never remove the one that was there before it.
+// must never remove the one that was there before it. Back on the home screen the kitten may
+// meow again, whatever the scene left before (the spa, left while a paw was worked on, had
+// switched meows off).
 void SoundManager::onSceneLoaded() {
     for (Object* other : world().findAllWithTag("SoundManager")) {
         if (other == &object() || count_ < 1) continue;
         log().info("Removed a duplicate sound manager: " + other->name());
         destroy(*other);
     }
+    if (count_ >= 1 && scenes().buildIndex() == kHomeIndex) CanPlayMeow = true;
     ++count_;
 }
 

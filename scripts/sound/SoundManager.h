@@ -16,7 +16,8 @@
 // Coming back to the home scene brings a second manager with it. After each scene load the
 // surviving manager removes every other object tagged "SoundManager" (from its second load on)
 // and logs its name; a copy marked for removal does nothing at all when it starts, so it never
-// takes over `instance`, schedules meows or plays music.
+// takes over `instance`, schedules meows or plays music. Each return to the home scene lets the
+// kitten meow again (CanPlayMeow), whatever the scene before had left.
 #pragma once
 
 #include <vector>

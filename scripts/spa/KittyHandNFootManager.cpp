@@ -396,16 +396,22 @@ void KittyHandNFootManager::NailPolishMouseDown() {
 }
 
 // The colour of the first listed entry that is the bottle pressed. Everything is looked up before
-// a nail changes, so a bottle the lists do not cover leaves the nails as they were.
+// a nail changes. A bottle the lists do not cover (faulty content) is said once, as an error, and
+// the visit goes on as after the panel's close button: nothing painted, the next-paw step runs.
 void KittyHandNFootManager::ColorNails() {
     Object& bottle = *NailPolishType;
     size_t k = 0;
     while (k < NailPolishObjects.size() && NailPolishObjects[k].tryGet() != &bottle) ++k;
-    if (k == NailPolishObjects.size()) {
-        throw MissingReference("MissingReference: KittyHandNFootManager.NailPolishObjects does not list " +
-                               bottle.path());
+    if (k == NailPolishObjects.size() || k >= NailPolishColors.size()) {
+        log().error(k == NailPolishObjects.size()
+                        ? "MissingReference: KittyHandNFootManager.NailPolishObjects does not list " + bottle.path() +
+                              ": the nails stay as they were"
+                        : "MissingReference: KittyHandNFootManager.NailPolishColors has no item " + std::to_string(k) +
+                              " for " + bottle.path() + ": the nails stay as they were");
+        startSequence(PrepareForNextNailCut());
+        return;
     }
-    const Rgba colour = listItem(NailPolishColors, k, kOwner, "NailPolishColors");
+    const Rgba colour = NailPolishColors[k];
     SpriteRenderer* nails[kNails];
     for (int n = 0; n < kNails; ++n) {
         listItem(WhiteNails, static_cast<size_t>(n), kOwner, "WhiteNails");

@@ -160,6 +160,8 @@ private:
     void openLink(std::string LinkSettings::*which);
     void showPaws(bool shown);
     const Paw* pawOf(const Object& pawObject) const;
+
+    bool brushHeld_ = false;  // the powder brush is held (between its touch and its release)
 };
 
 }  // namespace sp

@@ -58,21 +58,25 @@ void KittyHandNFootManager::MakeFacePowderOn() {
 }
 
 void KittyHandNFootManager::FacePowderBrushMouseDown() {
+    brushHeld_ = true;
     childItem(*FacePowderMirror, 0, kOwner, "mirror hint").setActive(false);
     cancelInvoke("InitiateTalk");  // no more bubbles in this scene
 }
 
 void KittyHandNFootManager::FacePowderBrushMouseUp() {
+    brushHeld_ = false;
     if (PowderEffect->activeSelf()) PowderEffect->setActive(false);
 }
 
-// Each physics step of contact adds one smoothed frame time to the glow's alpha, unclamped.
+// Each physics step of contact adds one smoothed frame time to the glow's alpha, unclamped. The
+// powder shows only while the brush is held: its glide home after a release still touches the
+// glows, and leaves the powder hidden.
 void KittyHandNFootManager::FacePowderBrushCollisionStay(Object* coll) {
     Object& first = *listItem(FaceGlow, 0, kOwner, "FaceGlow");
     Object& second = *listItem(FaceGlow, 1, kOwner, "FaceGlow");
     if (coll && (coll == &first || coll == &second)) {
         coll->require<SpriteRenderer>().color.a += time().smoothDeltaTime;
-        if (!PowderEffect->activeSelf()) PowderEffect->setActive(true);
+        if (brushHeld_ && !PowderEffect->activeSelf()) PowderEffect->setActive(true);
     }
     if (second.require<SpriteRenderer>().color.a >= kGlowDone) MakePerfumeOpen();
 }

@@ -4,6 +4,7 @@
 
 #include "core/Components.h"
 #include "core/Engine.h"
+#include "VoicePacing.h"
 #include "sound/SoundManager.h"
 
 namespace sp {
@@ -63,13 +64,26 @@ void TalkVoice::speak() {
     std::string name = clipName(text1_, text2_);
     if (name == spoken_) return;  // rewritten to words that name the same clip
     spoken_ = name;
-    if (saidByAnother(name)) return;
+    if (!waiting_) startSequence(SayAtEndOfFrame());
+}
+
+// A bubble destroyed in the frame that made or rewrote it (touching a finished paw clears every
+// floating bubble right after rewriting it) says nothing: only those still there at the end of
+// the frame speak, and the voice pacing hears only of those.
+Sequence TalkVoice::SayAtEndOfFrame() {
+    waiting_ = true;
+    co_await endOfFrame();
+    waiting_ = false;
+    if (object().destroyPending()) co_return;
+    const std::string name = spoken_;
+    if (saidByAnother(name)) co_return;
+    if (VoicePacing::instance && !VoicePacing::instance->maySay(name)) co_return;
     spokeAt_ = time().time;
     AudioClip clip = engine().assets().optionalClip(name);
     if (clip.empty()) {
         if (!saidSilent) log().info("The kitten's voice was not built (no espeak-ng): her talk bubbles stay silent");
         saidSilent = true;
-        return;
+        co_return;
     }
     AudioSource& voice = object().require<AudioSource>();
     voice.clip = clip;

@@ -3,7 +3,9 @@
 // names the voice clip, "voice_" and the words in lower case joined by "_" ("Cut My" / "Nails"
 // is voice_cut_my_nails), played on the bubble's own AudioSource through the sound manager, so
 // it is silent while sound is off and ends when the bubble is removed. A floating bubble whose
-// lines are rewritten says the new ones; bubbles rewritten together speak as one.
+// lines are rewritten says the new ones; bubbles rewritten together speak as one. A bubble
+// speaks at the end of the frame, and only if it is still there then; with a VoicePacing in
+// the scene, only when that lets it (a line when its stage starts, again after a long quiet).
 //
 // The voice files are rendered at build time, and only where espeak-ng is installed; without
 // one the bubble stays silent, and the first such bubble of a run says so in one info line.
@@ -32,11 +34,13 @@ public:
 private:
     const std::string& line(size_t child);
     void speak();
+    Sequence SayAtEndOfFrame();
     bool saidByAnother(const std::string& clip) const;
 
     std::string text1_, text2_;  // the lines said last, as written
     std::string spoken_;         // their clip name
     double spokeAt_ = -1e30;  // game time it was said at
+    bool waiting_ = false;    // a saying waits for the end of this frame
 };
 
 }  // namespace sp

@@ -36,6 +36,9 @@ public:
         note("materials/" + name + ".json");
         return {name, 1};
     }
+    std::shared_ptr<const OpaqueMask> opaqueMask(const std::string& name) override {
+        return pictures_.opaqueMask(name);
+    }
     std::vector<std::string> missing;
     std::vector<std::string> asked;  // the pictures, each once, in the order first asked for
 

@@ -1,12 +1,15 @@
 // The home screen's bubbles through the real home scene: five a second at depth 4.5 in the
 // middle of the screen, each drifting and gone 7.5 s later; a tapped bubble pops with a sound
 // (silent with sound off), leaves a star that ends itself, and goes 0.2 s later.
+#include <cmath>
+#include <functional>
 #include <map>
 
 #include "HomeTestFixture.h"
 #include "common/BubbleWaterTalkMoving.h"
 #include "menu/BubbleTap.h"
 #include "physics/Physics2D.h"
+#include "render/Png.h"
 
 namespace sp::test {
 namespace {
@@ -105,45 +108,144 @@ TEST_F(HomeBubblesTest, EveryBubbleDriftsSlowlyAndIsGoneSevenAndAHalfSecondsAfte
     EXPECT_LE(alive, 38u);
 }
 
-// The title, the kitten and the buttons stay clear: every bubble is drawn behind them, and no
-// bubble that can be touched overlaps any of them, frame after frame, while the bubbles stay as
-// many as before; a touch near the mute button's edge reaches it.
-TEST_F(HomeBubblesTest, NoBubbleCoversTheTitleTheKittenOrAButtonAndMuteTakesEveryTap) {
+// What the child sees: the alpha of the built pictures (textures/NAME.png), read here on its own
+// rather than through the masks the game uses.
+class PaintedPixels {
+public:
+    // Whether the world point lies on a pixel of the object's picture whose alpha is 128 or more.
+    bool at(const Object& o, Vec2 w) {
+        const Sprite& sprite = o.get<SpriteRenderer>()->sprite;
+        PngImage& png = image(sprite.name);
+        Vec3 local = o.localToWorld().inverse().apply({w.x, w.y, 0});
+        RectF r = sprite.localRect();
+        float u = (local.x - r.x) / r.width, v = (local.y - r.y) / r.height;
+        if (u < 0 || u >= 1 || v < 0 || v >= 1) return false;
+        int x = static_cast<int>(u * static_cast<float>(png.width));
+        int y = static_cast<int>((1 - v) * static_cast<float>(png.height));
+        y = std::min(y, png.height - 1);
+        return png.rgba[(static_cast<size_t>(y) * static_cast<size_t>(png.width) + static_cast<size_t>(x)) * 4 + 3] >= 128;
+    }
+
+private:
+    PngImage& image(const std::string& name) {
+        auto known = images_.find(name);
+        if (known != images_.end()) return known->second;
+        PngImage& png = images_[name];
+        std::string error;
+        EXPECT_TRUE(readPng(std::string(SP_BUILT_CONTENT_DIR) + "/textures/" + name + ".png", png, &error)) << error;
+        return png;
+    }
+    std::map<std::string, PngImage> images_;
+};
+
+// Where a home bubble lies: on the kitten's or the title's painted pixels (its middle, or any
+// part of its touch circle), over a button's touch area, or in open sky.
+class BubbleSky {
+public:
+    explicit BubbleSky(std::function<Object&(const char*)> obj) : obj_(std::move(obj)) {}
+
+    static float radius(const Object& b) { return b.get<CircleCollider2D>()->radius * b.localScale().x; }
+    // How much of the middle of a bubble (five points 0.06 apart) lies on painted pixels of the
+    // kitten or the title: 0 is in sight, 5 hidden, anything between on the picture's edge.
+    int middleHidden(const Object& b) {
+        Vec3 p = b.position();
+        int hidden = 0;
+        for (Vec2 d : {Vec2{0, 0}, Vec2{0.06f, 0}, Vec2{-0.06f, 0}, Vec2{0, 0.06f}, Vec2{0, -0.06f}}) {
+            Vec2 at{p.x + d.x, p.y + d.y};
+            hidden += painted_.at(obj_("Kitty"), at) || painted_.at(obj_("Title"), at) ? 1 : 0;
+        }
+        return hidden;
+    }
+    // Whether its touch circle reaches `margin` close to a button's.
+    bool overAButton(const Object& b, float margin = 0) {
+        for (const char* button : {"PlayButton", "FbLikeButton", "MuteButton"}) {
+            Object& o = obj_(button);
+            float reach = radius(b) + o.get<CircleCollider2D>()->radius * o.localScale().x + margin;
+            Vec3 d = b.position() - o.position();
+            if (d.x * d.x + d.y * d.y < reach * reach) return true;
+        }
+        return false;
+    }
+    // The whole touch circle in open sky: no painted pixel of the kitten or the title under its
+    // middle or its rim, no button under it.
+    bool inOpenSky(const Object& b) {
+        if (middleHidden(b) || overAButton(b, 0.15f)) return false;
+        Vec3 p = b.position();
+        for (int i = 0; i < 16; ++i) {
+            float a = static_cast<float>(i) * 0.3927f;
+            Vec2 rim{p.x + radius(b) * std::cos(a), p.y + radius(b) * std::sin(a)};
+            if (painted_.at(obj_("Kitty"), rim) || painted_.at(obj_("Title"), rim)) return false;
+        }
+        return true;
+    }
+
+private:
+    std::function<Object&(const char*)> obj_;
+    PaintedPixels painted_;
+};
+
+// A bubble can be popped wherever the child can see it: over a minute of the home screen nearly
+// every bubble whose middle is not hidden behind the kitten or the title, and that is not near a
+// button, can be touched; none whose middle is hidden, or that reaches a button, can. (Bubbles
+// on a picture's very edge, or a hair from a button, may be either.)
+TEST_F(HomeBubblesTest, BubblesCanBePoppedWhereverTheyAreSeenButNeverBehindTheKittenTheTitleOrOnAButton) {
     loadHome();
-    auto spriteRect = [&](const char* path) {
-        Object& o = obj(path);
-        RectF r = o.get<SpriteRenderer>()->sprite.localRect();
-        Vec3 p = o.position(), s = o.localScale();
-        return RectF{p.x + r.x * s.x, p.y + r.y * s.y, r.width * s.x, r.height * s.y};
-    };
-    const char* kept[] = {"Title", "Kitty", "PlayButton", "FbLikeButton", "MuteButton"};
-    int lowestKept = 1 << 30;
-    for (const char* path : kept) lowestKept = std::min(lowestKept, obj(path).get<SpriteRenderer>()->sortingOrder);
-    int touchable = 0;
-    size_t drawn = 0;
-    for (int frame = 0; frame < 600; ++frame) {
+    BubbleSky sky([this](const char* path) -> Object& { return obj(path); });
+    int seen = 0, poppable = 0;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
         frames(1);
-        RectF clear[5];
-        for (int i = 0; i < 5; ++i) clear[i] = spriteRect(kept[i]);
+        if (frame % 6) continue;
         for (Object* b : tagged("Bubble")) {
-            auto* sprite = b->get<SpriteRenderer>();
-            EXPECT_LT(sprite->sortingOrder, lowestKept);
-            if (sprite->enabled() && frame >= 300) ++drawn;
-            auto* collider = b->get<Collider2D>();
-            RectF r;
-            if (!collider->enabled() || !collider->worldBounds(r)) continue;
-            ++touchable;
-            for (const RectF& c : clear) {
-                bool overlaps = r.x < c.x + c.width && c.x < r.x + r.width && r.y < c.y + c.height && c.y < r.y + r.height;
-                EXPECT_FALSE(overlaps) << "frame " << frame << ": a bubble at " << b->position().x << ", "
-                                       << b->position().y;
+            bool touchable = b->get<Collider2D>()->enabled();
+            int hidden = sky.middleHidden(*b);
+            bool onButton = sky.overAButton(*b);
+            if (touchable) {
+                EXPECT_LT(hidden, 5) << "frame " << frame << ": a bubble behind the picture at " << b->position().x
+                                     << ", " << b->position().y;
+                EXPECT_FALSE(onButton) << "frame " << frame << ": a bubble over a button at " << b->position().x
+                                       << ", " << b->position().y;
             }
+            if (hidden || sky.overAButton(*b, 0.15f)) continue;
+            ++seen;
+            poppable += touchable ? 1 : 0;
         }
     }
-    EXPECT_GT(touchable, 150) << "bubbles can still be popped where nothing is covered";
-    EXPECT_GE(drawn / 300, 30u) << "about 38 bubbles are drawn at a time";
+    EXPECT_GT(seen, 2000) << "many bubbles are in sight";
+    EXPECT_GE(poppable, seen * 97 / 100) << "of " << seen << " bubbles in sight";
+}
+
+// Taps on bubbles that drifted into open sky by themselves pop them, each with the pop and a
+// star where it was; a touch near the mute button's edge always reaches the button.
+TEST_F(HomeBubblesTest, TapsOnBubblesInOpenSkyPopThemAndMuteTakesEveryTap) {
+    loadHome();
+    BubbleSky sky([this](const char* path) -> Object& { return obj(path); });
+    int popped = 0;
+    for (int frame = 0; frame < 60 * 60 && popped < 8; ++frame) {
+        frames(1);
+        if (frame < 300 || frame % 30) continue;
+        for (Object* b : tagged("Bubble")) {
+            if (!sky.inOpenSky(*b) || b->get<SpriteRenderer>()->sprite.empty()) continue;
+            ObjectHandle handle = b->handle();
+            Vec3 at = b->position();
+            int pops = audio_.count("pop"), stars = rootsNamed("StarPop");
+            Vec2 screen = engine().input().worldToScreen(*engine().mainCamera(), at);
+            touch(true, screen);
+            frames(1);
+            touch(false, screen);
+            frames(1);
+            ASSERT_NE(handle.get(), nullptr);
+            EXPECT_TRUE(handle.get()->get<SpriteRenderer>()->sprite.empty()) << "a bubble at " << at.x << ", " << at.y;
+            EXPECT_EQ(audio_.count("pop"), pops + 1);
+            EXPECT_EQ(rootsNamed("StarPop"), stars + 1);
+            ++popped;
+            break;
+        }
+    }
+    EXPECT_EQ(popped, 8);
     Object& mute = obj("MuteButton");
-    RectF m = spriteRect("MuteButton");
+    RectF m = mute.get<SpriteRenderer>()->sprite.localRect();
+    m.width *= mute.localScale().x;
+    m.height *= mute.localScale().y;
     for (int i = 0; i < 20; ++i) {
         int before = engine().store().getInt("Sound");
         // Near the button's edge, a different side each time.
@@ -156,6 +258,7 @@ TEST_F(HomeBubblesTest, NoBubbleCoversTheTitleTheKittenOrAButtonAndMuteTakesEver
         EXPECT_NE(engine().store().getInt("Sound"), before) << "tap " << i;
         run(0.4);
     }
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
 // The picture goes at once, the star stays where the bubble was until its own timed end, the
@@ -168,25 +271,38 @@ TEST_F(HomeBubblesTest, ATappedBubblePopsWithASoundLeavesAStarAndGoesAFifthOfASe
         audio_.plays.clear();
         engine().store().setInt("Sound", soundOn ? 0 : 1);
         loadHome();
-        run(0.1);
-        Object& bubble = onlyBubble();
-        bubble.setPosition({2.3f, 1.2f, bubble.position().z});  // out in the sky, clear of the kitten
-        frames(2);  // its collider is on again, and the physics world has it
+        BubbleSky sky([this](const char* path) -> Object& { return obj(path); });
+        Object* found = nullptr;
+        for (int frame = 0; frame < 1200 && !found; ++frame) {
+            frames(1);
+            for (Object* b : tagged("Bubble")) {
+                if (sky.inOpenSky(*b)) found = b;
+            }
+        }
+        ASSERT_NE(found, nullptr) << "a bubble drifted into open sky";
+        Object& bubble = *found;
         ObjectHandle handle = bubble.handle();
         Vec3 at = bubble.position();
-        press(bubble.path());
+        Vec2 screen = engine().input().worldToScreen(*engine().mainCamera(), at);
+        int pops = audio_.count("pop");
+        touch(true, screen);
+        frames(1);
         EXPECT_TRUE(bubble.get<SpriteRenderer>()->sprite.empty());
-        EXPECT_EQ(audio_.count("pop"), soundOn ? 1 : 0);
+        EXPECT_EQ(audio_.count("pop"), pops + (soundOn ? 1 : 0));
         EXPECT_EQ(rootsNamed("BubbleBlastSource"), soundOn ? 1 : 0);
         ASSERT_EQ(rootsNamed("StarPop"), 1);
         Object* star = engine().world().find("StarPop");
-        EXPECT_NEAR(star->position().x, at.x, 1e-3);
-        EXPECT_NEAR(star->position().y, at.y, 1e-3);
-        release(bubble.path());
-        press(bubble.path());
-        release(bubble.path());
+        EXPECT_NEAR(star->position().x, at.x, 0.05);
+        EXPECT_NEAR(star->position().y, at.y, 0.05);
+        touch(false, screen);
+        frames(1);
+        screen = engine().input().worldToScreen(*engine().mainCamera(), bubble.position());
+        touch(true, screen);
+        frames(1);
+        touch(false, screen);
+        frames(1);
         EXPECT_EQ(rootsNamed("StarPop"), 2);
-        EXPECT_EQ(audio_.count("pop"), soundOn ? 2 : 0);
+        EXPECT_EQ(audio_.count("pop"), pops + (soundOn ? 2 : 0));
         run(0.1);
         EXPECT_NE(handle.get(), nullptr) << "still there 0.15 s after the first tap";
         run(0.1);

@@ -81,6 +81,34 @@ TEST_F(HomeTest, TheMuteButtonFlipsTheStoredSettingAndTheNextRunStartsThatWay) {
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
+// A mute touched while an unmuted start waits to switch sound on is the child's choice: the
+// start-up leaves it alone, nothing plays for the rest of the visit, and it is stored. An unmute
+// in that wait stays on too.
+TEST_F(HomeTest, AMuteTouchedInTheFirstHalfSecondSticks) {
+    loadHome();
+    frames(5);
+    tap("MuteButton");
+    EXPECT_EQ(engine().store().getInt("Sound"), 1);
+    int plays = static_cast<int>(audio_.plays.size());
+    run(1);
+    EXPECT_FALSE(sound().PlaySound);
+    EXPECT_FALSE(sound().MainMusic->isPlaying());
+    EXPECT_EQ(muteSprite(), "mute_off");
+    tap("PlayButton");
+    run(0.2);
+    EXPECT_EQ(static_cast<int>(audio_.plays.size()), plays) << "no sound at all: " << audio_.plays.back().clip;
+
+    restart();
+    frames(5);
+    tap("MuteButton");  // muted at start, unmuted at once
+    run(1);
+    EXPECT_TRUE(sound().PlaySound);
+    EXPECT_TRUE(sound().MainMusic->isPlaying());
+    EXPECT_EQ(audio_.count("music"), 2) << "the manager's start, then the unmute: not a third time";
+    EXPECT_EQ(engine().store().getInt("Sound"), 0);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
 // x0.75 on press, x1.4 on release: 1.05 each time; the button sound on each press unless muted.
 TEST_F(HomeTest, EveryPressAndReleaseLeavesPlayAndLikeOneAndAFiftiethLargerWithTheButtonSoundUnlessMuted) {
     for (bool muted : {false, true}) {

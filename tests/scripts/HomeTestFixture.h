@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "core/OpaqueMask.h"
 #include "ads/DesktopAds.h"
 #include "links/DesktopLinks.h"
 #include "links/LinkSettings.h"
@@ -66,7 +67,8 @@ private:
     uint32_t next_ = 1;
 };
 
-// Pictures sized as the content build will make them: the width and height of art/NAME.svg.
+// Pictures sized as the content build will make them: the width and height of art/NAME.svg;
+// their opaque masks as the content build made them.
 class SvgSizedAssets : public AssetSource {
 public:
     Sprite sprite(const std::string& name) override {
@@ -85,9 +87,19 @@ public:
     }
     AudioClip clip(const std::string& name) override { return {name, 1, 1}; }
     Material material(const std::string& name) override { return {name, 1}; }
+    std::shared_ptr<const OpaqueMask> opaqueMask(const std::string& name) override {
+        auto known = masks_.find(name);
+        if (known != masks_.end()) return known->second;
+        auto mask = std::make_shared<OpaqueMask>();
+        std::string error;
+        std::string path = std::string(SP_BUILT_CONTENT_DIR) + "/textures/" + name + ".mask";
+        EXPECT_TRUE(readOpaqueMask(path, *mask, &error)) << error;
+        return masks_[name] = std::move(mask);
+    }
     std::vector<std::string> missing;
 
 private:
+    std::map<std::string, std::shared_ptr<const OpaqueMask>> masks_;
     static float attribute(const std::string& text, const char* key) {
         size_t at = text.find(key);
         return at == std::string::npos ? 0.0f : std::strtof(text.c_str() + at + std::strlen(key), nullptr);

@@ -141,6 +141,22 @@ TEST_F(SoundManagerTest, OneManagerSurvivesEveryLoadAndTheCopyThatComesHomeNever
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
+// The spa switches meows off while a paw is worked on; leaving it then (the back button) must
+// not silence the kitten for good: back home she meows again on her schedule.
+TEST_F(SoundManagerTest, BackOnTheHomeScreenTheKittenMeowsAgainWhateverTheSpaLeft) {
+    loadHome(true, true);
+    run(1);
+    goTo("Velvetnook");
+    sound().CanPlayMeow = false;  // as a paw chosen in the spa leaves it
+    run(1);
+    goTo("Home");
+    EXPECT_TRUE(sound().CanPlayMeow);
+    int before = meows();
+    run(11);
+    EXPECT_EQ(meows(), before + 1);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
 // Every pop is its own clone at (1, 1, 1), playing at once and gone 1.5 s after its own pop.
 TEST_F(SoundManagerTest, QuickPopsSoundTogetherAndEachSoundIsRemovedOneAndAHalfSecondsAfterItsPop) {
     loadHome();

@@ -83,6 +83,30 @@ TEST_F(SpaFinaleTest, ThePowderStageLightsTheToolsAndOnlyTheSecondGlowOpensThePe
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
+// Released over the face, the brush glides home through the glows: those contacts still come,
+// and the powder stays hidden until the brush is held again.
+TEST_F(SpaFinaleTest, ThePowderStaysHiddenWhileTheReleasedBrushGlidesHome) {
+    reachPowder();
+    press("FacePowderBrush");
+    touch(true, screenOf("FaceGlowLeft"));
+    frames(20);
+    EXPECT_TRUE(obj("PowderEffect").activeSelf());
+    float rubbed = alpha("FaceGlowLeft");
+    release("FaceGlowLeft");
+    EXPECT_FALSE(obj("PowderEffect").activeSelf());
+    for (int i = 0; i < 90; ++i) {
+        frames(1);
+        EXPECT_FALSE(obj("PowderEffect").activeSelf()) << "frame " << i << " of the glide";
+    }
+    EXPECT_GT(alpha("FaceGlowLeft"), rubbed) << "the glide home still touched the glow";
+    press("FacePowderBrush");
+    touch(true, screenOf("FaceGlowLeft"));
+    frames(20);
+    EXPECT_TRUE(obj("PowderEffect").activeSelf()) << "held again, the powder shows";
+    release("FaceGlowLeft");
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
 TEST_F(SpaFinaleTest, HeldPerfumeSpraysEverySecondAfterHalfASecondAndATapShowsTheTassel) {
     reachPowder();
     spa().FaceGlow[1]->get<SpriteRenderer>()->color.a = 0.96f;

@@ -340,6 +340,32 @@ TEST_F(SpaTest, AnIndexOutsideAListLogsOneErrorAndCrashesNothing) {
     }
 }
 
+// A bottle the lists do not cover is faulty content: after its one error the visit goes on as
+// after the close button (the nails as they were, the paws back, the next paw can be chosen).
+TEST_F(SpaTest, ABottleTheListsDoNotCoverLeavesTheNailsAsTheyWereAndTheVisitGoesOn) {
+    for (bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "listed without a colour" : "not listed");
+        openSpa();
+        frames(1);
+        errors_.clear();
+        if (listed) {
+            spa().NailPolishColors.resize(2);
+        } else {
+            spa().NailPolishObjects.pop_back();
+        }
+        Rgba before = nail("LeftHand", 0).get<SpriteRenderer>()->color;
+        paint("LeftHand", listed ? 4 : 5);
+        ASSERT_EQ(errors_.size(), 1u);
+        waitForNextPaw();
+        EXPECT_EQ(nail("LeftHand", 0).get<SpriteRenderer>()->color, before);
+        for (const char* p : kPaws) EXPECT_TRUE(obj(std::string("Paws/") + p).activeSelf()) << p;
+        EXPECT_TRUE(obj("HandIconTap").activeSelf());
+        carePaw("RightHand", 0);
+        EXPECT_TRUE(spa().RightHandPolishModeOnly);
+        EXPECT_EQ(errors_.size(), 1u);
+    }
+}
+
 }  // namespace
 }  // namespace sp::test
 

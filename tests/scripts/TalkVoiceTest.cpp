@@ -43,9 +43,9 @@ TEST_F(TalkVoiceTest, EachBubbleSaysItsLinesAsItAppearsAndNothingWhileSoundIsOff
     EXPECT_EQ(voices(), std::vector<std::string>{"voice_click_my_lights"});
     EXPECT_NEAR(audio_.timesOf("voice_click_my_lights").at(0) - start_, 2.7, 2.0 / 60) << "with its bubble";
 
-    runTo(8.3);  // a second bubble
+    runTo(8.3);  // a second bubble with the same line: the kitten does not say it again so soon
     ASSERT_EQ(bubbles().size(), 2u);
-    EXPECT_EQ(voices().size(), 2u);
+    EXPECT_EQ(voices().size(), 1u);
     tap("Paws/LeftHand");  // both floating bubbles now read "Cut My" / "Nails" and say it as one
     EXPECT_EQ(voices().back(), "voice_cut_my_nails");
     EXPECT_EQ(audio_.count("voice_cut_my_nails"), 1);
@@ -54,6 +54,48 @@ TEST_F(TalkVoiceTest, EachBubbleSaysItsLinesAsItAppearsAndNothingWhileSoundIsOff
     run(6);
     EXPECT_GE(bubbles().size(), 1u);
     EXPECT_EQ(voices().size(), said) << "silent while sound is off";
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// The bubbles repeat every 5.5 s; the voice says a line when its stage starts and again only
+// once 15 s have passed without a touch (and since it was said).
+TEST_F(TalkVoiceTest, EachLineIsSaidWhenItsStageStartsAndAgainOnlyAfterFifteenSecondsWithoutATouch) {
+    runTo(35);
+    std::vector<double> said;
+    for (double t : audio_.timesOf("voice_click_my_lights")) said.push_back(t - start_);
+    ASSERT_EQ(said.size(), 2u) << "bubbles at 2.7, 8.2, 13.7, 19.2, 24.7, 30.2";
+    EXPECT_NEAR(said[0], 2.7, 2.0 / 60);
+    EXPECT_NEAR(said[1], 19.2, 2.0 / 60);
+    // A touch that does nothing in the game (the empty corner by the mirror) still counts.
+    Vec2 corner = engine().input().worldToScreen(*engine().mainCamera(), {-2.4f, 2.9f, 0});
+    touch(true, corner);
+    frames(1);
+    touch(false, corner);
+    frames(1);
+    double touched = sinceStart();
+    runTo(touched + 14.5);
+    EXPECT_EQ(audio_.count("voice_click_my_lights"), 2) << "not within 15 s of the touch";
+    runTo(touched + 21);
+    ASSERT_EQ(audio_.count("voice_click_my_lights"), 3);
+    EXPECT_GE(audio_.timesOf("voice_click_my_lights").back() - start_, touched + 15);
+    tap("Paws/LeftHand");  // a new stage: its line at once
+    EXPECT_EQ(audio_.count("voice_cut_my_nails"), 1);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// Touching a paw painted before rewrites the floating bubbles ("Cut My" / "Nails") and clears
+// them in the same touch: they say nothing; the next bubble says "Color My" / "Lights".
+TEST_F(TalkVoiceTest, BubblesDestroyedInTheFrameThatRewroteThemSayNothing) {
+    run(3);
+    carePaw("LeftHand", 0);
+    runTo(sinceStart() + 6);
+    ASSERT_FALSE(bubbles().empty());
+    int cuts = audio_.count("voice_cut_my_nails"), colours = audio_.count("voice_color_my_lights");
+    tap("Paws/LeftHand");
+    EXPECT_EQ(audio_.count("voice_cut_my_nails"), cuts);
+    run(0.3);
+    EXPECT_EQ(audio_.count("voice_cut_my_nails"), cuts);
+    EXPECT_EQ(audio_.count("voice_color_my_lights"), colours + 1);
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 

@@ -15,7 +15,8 @@ const std::vector<Recipe>& allRecipes() {
         {"last", renderLast, false},      {"chime", renderChime, false},
         {"fanfare", renderFanfare, false}, {"meow1", renderMeow1, false},
         {"meow2", renderMeow2, false},    {"meow3", renderMeow3, false},
-        {"music", renderMusic, true},
+        {"giggle", renderGiggle, false},  {"purr", renderPurr, false},
+        {"not_yet", renderNotYet, false}, {"music", renderMusic, true},
     };
     return recipes;
 }

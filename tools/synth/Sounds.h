@@ -52,6 +52,9 @@ Buffer renderDryer();
 Buffer renderMeow1();
 Buffer renderMeow2();
 Buffer renderMeow3();
+Buffer renderGiggle();
+Buffer renderPurr();
+Buffer renderNotYet();
 Buffer renderLast();
 Buffer renderMusic();
 

@@ -55,6 +55,19 @@ Buffer renderClick() {
     return b;
 }
 
+// "Not yet": a soft, rounded step down (B then G, a little wooden knock on each), friendly
+// rather than a buzzer: the tool is asleep, not wrong.
+Buffer renderNotYet() {
+    const std::vector<Partial> wood = {{1, 1, 1}, {2.0f, 0.12f, 0.5f}, {3.0f, 0.05f, 0.3f}};
+    Buffer b(size_t(frames(0.42f)), 0.0f);
+    addAt(b, struck(0.2f, midiHz(71), wood, 0.006f, 0.06f), 0, 0.9f, false);
+    addAt(b, struck(0.3f, midiHz(67), wood, 0.006f, 0.09f), frames(0.12f), 1.0f, false);
+    Biquad soft = Biquad::lowpass(3000.0f);
+    soft.run(b);
+    finishOneShot(b, 0.002f, 0.08f);
+    return b;
+}
+
 // Nail clipper: a crisp tick with a short metallic ring and a low clack of the lever.
 Buffer renderSnip() {
     Buffer b(size_t(frames(0.16f)), 0.0f);

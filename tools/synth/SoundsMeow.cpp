@@ -1,7 +1,9 @@
 // Kitten meows by additive formant synthesis: a bright harmonic voice whose pitch glides, with
 // each harmonic weighted by three mouth resonances (formants) that move from a closed "m"
 // through an open "a" to a rounded "ow". A little vibrato, pitch drift and breath make it alive.
+// The same voice giggles (four quick "hee"s stepping down); the purr is a low rolled breath.
 #include <cmath>
+#include <cstdint>
 
 #include "Sounds.h"
 
@@ -69,6 +71,52 @@ Buffer renderMeow(const MeowShape& shape) {
 }
 
 }  // namespace
+
+// A giggle: four quick bright "hee"s, each a little lower, closer and softer than the one before.
+Buffer renderGiggle() {
+    Buffer b(size_t(frames(0.62f)), 0.0f);
+    const float starts[4] = {0.0f, 0.13f, 0.25f, 0.36f};
+    const float pitches[4] = {1240.0f, 1130.0f, 1040.0f, 960.0f};
+    const float levels[4] = {1.0f, 0.9f, 0.8f, 0.75f};
+    for (int k = 0; k < 4; ++k) {
+        float p = pitches[k];
+        Buffer hee = renderMeow({k == 3 ? 0.2f : 0.12f,
+                                 {{0, p * 0.92f}, {0.3f, p}, {1, p * 0.88f}},
+                                 {{0, 380}, {0.3f, 520}, {1, 430}},
+                                 {{0, 2300}, {0.4f, 2500}, {1, 2200}},
+                                 {{0, 3300}, {1, 3200}},
+                                 0.0f,
+                                 uint64_t(111 + k)});
+        addAt(b, hee, frames(starts[k]), levels[k], false);
+    }
+    finishOneShot(b, 0.002f, 0.03f);
+    return b;
+}
+
+// A purr: a low breath rolled some 26 times a second, in and then out, with a soft hum in it.
+Buffer renderPurr() {
+    const float seconds = 1.1f;
+    Buffer b(size_t(frames(seconds)), 0.0f);
+    PinkNoise breath(121);
+    Biquad body = Biquad::bandpass(260.0f, 0.9f);
+    Biquad soft = Biquad::lowpass(1400.0f);
+    double hum = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = float(i) / float(kRate);
+        bool in = t < 0.48f;  // breathing in is quicker, a little higher and quieter
+        float local = in ? t / 0.48f : (t - 0.5f) / 0.6f;
+        float swell = local > 0 && local < 1 ? std::sin(kPi * local) : 0.0f;
+        float rate = in ? 27.0f : 24.0f;
+        float roll = 0.5f + 0.5f * std::sin(kTwoPi * rate * t);
+        roll *= roll;
+        hum = std::fmod(hum + kTwoPi * (in ? 130.0 : 115.0) / kRate, double(kTwoPi));
+        float voice = 0.35f * float(std::sin(hum) + 0.4 * std::sin(2 * hum) + 0.2 * std::sin(3 * hum));
+        float x = body.process(breath.next()) * 2.5f + voice;
+        b[i] = soft.process(x * roll) * swell * (in ? 0.75f : 1.0f);
+    }
+    finishOneShot(b, 0.005f, 0.05f);
+    return b;
+}
 
 // A short high "mew": up and down, opening wide in the middle.
 Buffer renderMeow1() {
