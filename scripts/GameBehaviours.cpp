@@ -22,6 +22,7 @@
 #include "screen/HandLegAnim.h"
 #include "screen/LiveVideo.h"
 #include "screen/ResolutionFixer.h"
+#include "screen/WideScreenSpread.h"
 #include "sound/SoundManager.h"
 #include "spa/KittyHandNFootManager.h"
 #include "spa/StyleManager.h"
@@ -55,6 +56,7 @@ void addGameBehaviours(ClassRegistry& registry) {
     registry.add<HintStep>();
     registry.add<StepRewards>();
     registry.add<TalkVoice>();
+    registry.add<WideScreenSpread>();
 }
 
 }  // namespace sp
