@@ -8,6 +8,7 @@
 #include "common/DestroyOrDeactivateAtFixedTime.h"
 #include "common/HintStep.h"
 #include "common/IdleHint.h"
+#include "common/PressEffect.h"
 #include "common/StepRewards.h"
 #include "common/ToolButton.h"
 #include "core/ClassInfo.h"
@@ -57,6 +58,7 @@ void addGameBehaviours(ClassRegistry& registry) {
     registry.add<StepRewards>();
     registry.add<TalkVoice>();
     registry.add<WideScreenSpread>();
+    registry.add<PressEffect>();
 }
 
 }  // namespace sp

@@ -330,3 +330,35 @@ TEST_F(SpaFinaleTest, EachAccessoryPopsOnWithALittleBounceAndASparkleAndSettlesA
 
 }  // namespace
 }  // namespace sp::test
+
+namespace sp::test {
+namespace {
+
+// The camera and share buttons shrink while pressed and spring back to their own size, however
+// often they are pressed; their pictures still save.
+TEST_F(SpaFinaleTest, TheCameraAndShareButtonsShrinkWhilePressedAndSpringBackToTheirOwnSize) {
+    run(3);
+    for (const char* button : {"SnapButton", "ShareButton"}) {
+        SCOPED_TRACE(button);
+        const Vec3 rest = obj(button).localScale();
+        for (int i = 0; i < 4; ++i) {
+            press(button);
+            EXPECT_NEAR(obj(button).localScale().x, rest.x * 0.75f, 1e-5);
+            frames(3);
+            EXPECT_NEAR(obj(button).localScale().x, rest.x * 0.75f, 1e-5) << "held";
+            release(button);
+            float most = 0;
+            for (int f = 0; f < 8; ++f) {
+                frames(1);
+                most = std::max(most, obj(button).localScale().x);
+            }
+            EXPECT_GT(most, rest.x) << "a spring a little past its size";
+            run(0.3);
+            EXPECT_EQ(obj(button).localScale(), rest) << "its own size again";
+        }
+    }
+    EXPECT_EQ(audio_.count("click"), 8) << "each release still takes its picture";
+}
+
+}  // namespace
+}  // namespace sp::test
