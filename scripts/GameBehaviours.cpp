@@ -26,6 +26,7 @@
 #include "screen/WideScreenSpread.h"
 #include "sound/SoundManager.h"
 #include "spa/KittyHandNFootManager.h"
+#include "spa/SnapshotPreview.h"
 #include "spa/StyleManager.h"
 #include "spa/TalkVoice.h"
 
@@ -59,6 +60,7 @@ void addGameBehaviours(ClassRegistry& registry) {
     registry.add<TalkVoice>();
     registry.add<WideScreenSpread>();
     registry.add<PressEffect>();
+    registry.add<SnapshotPreview>();
 }
 
 }  // namespace sp

@@ -12,6 +12,10 @@
 // picture. Each picture saved is one info line with its path and one trace event
 // {"kind":"snapshot","path":P,"width":W,"height":H}.
 //
+// Each saved picture is also kept small (thumbnail(): at most kThumbnailSide pixels on its longer
+// side, RGBA rows bottom first, as textures take them) and counted (saved()), so the game can show
+// what was saved.
+//
 // Errors: a picture that cannot be written (no folder, read-only, full disk) gives one error line
 // naming the file and the cause, and an empty result; nothing is left behind and the next
 // capture tries again. Nothing here throws. Game thread only.
@@ -19,7 +23,9 @@
 
 #include <ctime>
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sp {
 
@@ -36,8 +42,19 @@ std::string snapshotName(const std::tm& local);
 // `folder`/`name`, or with "-2", "-3", ... before ".png" when that file exists already.
 std::string unusedPath(const std::string& folder, const std::string& name);
 
+// A small copy of a saved picture: straight RGBA8, the bottom row first.
+struct SnapshotThumbnail {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Box-averages an RGB picture (top row first) down to at most `side` pixels on its longer side.
+SnapshotThumbnail shrinkPicture(const std::vector<uint8_t>& rgb, int width, int height, int side);
+
 class Snapshots {
 public:
+    static constexpr int kThumbnailSide = 360;
+
     using Clock = std::function<std::tm()>;
 
     Snapshots(Log& log, Trace& trace, Graphics& graphics, std::string folder, Clock clock = localTimeNow)
@@ -46,6 +63,9 @@ public:
     // Saves the screen as drawn this frame; the file's full path, or empty after an error line.
     std::string capture();
     const std::string& folder() const { return folder_; }
+    // How many pictures this run has saved, and a small copy of the last one.
+    int saved() const { return saved_; }
+    const SnapshotThumbnail& thumbnail() const { return thumbnail_; }
     // Called before the screen is read: a run that draws the screen on demand draws it there.
     void setBeforeRead(std::function<void()> fn) { beforeRead_ = std::move(fn); }
 
@@ -56,6 +76,8 @@ private:
     std::string folder_;
     Clock clock_;
     std::function<void()> beforeRead_;
+    int saved_ = 0;
+    SnapshotThumbnail thumbnail_;
 };
 
 }  // namespace sp
