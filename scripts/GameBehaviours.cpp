@@ -10,6 +10,7 @@
 #include "common/IdleHint.h"
 #include "common/KittenTapReaction.h"
 #include "common/LockedToolNudge.h"
+#include "common/PressEffect.h"
 #include "common/StepRewards.h"
 #include "common/ToolButton.h"
 #include "core/ClassInfo.h"
@@ -24,8 +25,10 @@
 #include "screen/HandLegAnim.h"
 #include "screen/LiveVideo.h"
 #include "screen/ResolutionFixer.h"
+#include "screen/WideScreenSpread.h"
 #include "sound/SoundManager.h"
 #include "spa/KittyHandNFootManager.h"
+#include "spa/SnapshotPreview.h"
 #include "spa/StyleManager.h"
 #include "spa/TalkVoice.h"
 #include "spa/VoicePacing.h"
@@ -61,6 +64,9 @@ void addGameBehaviours(ClassRegistry& registry) {
     registry.add<LockedToolNudge>();
     registry.add<TalkVoice>();
     registry.add<VoicePacing>();
+    registry.add<WideScreenSpread>();
+    registry.add<PressEffect>();
+    registry.add<SnapshotPreview>();
 }
 
 }  // namespace sp

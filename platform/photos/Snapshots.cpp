@@ -116,6 +116,31 @@ Snapshots::Snapshots(Log& log, Trace& trace, Graphics& graphics, std::string fol
     removeStaleTemporaries(folder_, isSnapshotTemporary);
 }
 
+SnapshotThumbnail shrinkPicture(const std::vector<uint8_t>& rgb, int width, int height, int side) {
+    SnapshotThumbnail t;
+    if (width <= 0 || height <= 0 || side <= 0 || rgb.size() < static_cast<size_t>(width) * height * 3) return t;
+    const int longer = width > height ? width : height;
+    const int f = (longer + side - 1) / side;
+    t.width = width / f > 0 ? width / f : 1;
+    t.height = height / f > 0 ? height / f : 1;
+    t.rgba.resize(static_cast<size_t>(t.width) * t.height * 4);
+    for (int ty = 0; ty < t.height; ++ty) {
+        uint8_t* out = &t.rgba[static_cast<size_t>(t.height - 1 - ty) * t.width * 4];
+        for (int tx = 0; tx < t.width; ++tx, out += 4) {
+            int sum[3] = {0, 0, 0}, n = 0;
+            for (int y = ty * f; y < (ty + 1) * f && y < height; ++y) {
+                const uint8_t* in = &rgb[(static_cast<size_t>(y) * width + tx * f) * 3];
+                for (int x = tx * f; x < (tx + 1) * f && x < width; ++x, in += 3, ++n) {
+                    for (int c = 0; c < 3; ++c) sum[c] += in[c];
+                }
+            }
+            for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(sum[c] / (n > 0 ? n : 1));
+            out[3] = 255;
+        }
+    }
+    return t;
+}
+
 std::string Snapshots::capture() {
     std::vector<uint8_t> rgb, png;
     int width = 0, height = 0;
@@ -134,6 +159,8 @@ std::string Snapshots::capture() {
     }
     if (!whole) log_.error("Snapshot " + error);  // in place; only the folder's flush failed
     log_.info(path);
+    thumbnail_ = shrinkPicture(rgb, width, height, kThumbnailSide);
+    ++saved_;
     if (trace_.enabled()) trace_.event("snapshot", {{"path", path}, {"width", width}, {"height", height}});
     removeOldest();
     return path;

@@ -16,6 +16,10 @@
 // (200 by default; content/settings/snapshots.json) stay: once a new one is saved, the oldest
 // beyond that number are removed. Only files named as snapshots are ever removed.
 //
+// Each saved picture is also kept small (thumbnail(): at most kThumbnailSide pixels on its longer
+// side, RGBA rows bottom first, as textures take them) and counted (saved()), so the game can show
+// what was saved.
+//
 // Errors: a picture that cannot be written (no folder, read-only, full disk) gives one error line
 // naming the file and the cause ("No space left on device"), and an empty result; nothing is left
 // behind and the next capture tries again. Nothing here throws. Game thread only.
@@ -23,7 +27,9 @@
 
 #include <ctime>
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sp {
 
@@ -48,8 +54,19 @@ bool isSnapshotName(const std::string& name);
 // to 100000 (`keep` is then left as it was).
 bool readSnapshotSetting(const std::string& path, int& keep, std::string* error);
 
+// A small copy of a saved picture: straight RGBA8, the bottom row first.
+struct SnapshotThumbnail {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Box-averages an RGB picture (top row first) down to at most `side` pixels on its longer side.
+SnapshotThumbnail shrinkPicture(const std::vector<uint8_t>& rgb, int width, int height, int side);
+
 class Snapshots {
 public:
+    static constexpr int kThumbnailSide = 360;
+
     using Clock = std::function<std::tm()>;
 
     static constexpr int kDefaultKept = 200;
@@ -62,6 +79,9 @@ public:
     const std::string& folder() const { return folder_; }
     int kept() const { return kept_; }
     void setKept(int count) { kept_ = count > 0 ? count : 1; }
+    // How many pictures this run has saved, and a small copy of the last one.
+    int saved() const { return saved_; }
+    const SnapshotThumbnail& thumbnail() const { return thumbnail_; }
     // Called before the screen is read: a run that draws the screen on demand draws it there.
     void setBeforeRead(std::function<void()> fn) { beforeRead_ = std::move(fn); }
 
@@ -75,6 +95,8 @@ private:
     Clock clock_;
     std::function<void()> beforeRead_;
     int kept_ = kDefaultKept;
+    int saved_ = 0;
+    SnapshotThumbnail thumbnail_;
 };
 
 }  // namespace sp

@@ -19,6 +19,12 @@ bool onScreen(Engine& engine, Vec3 world) {
            s.y <= static_cast<float>(input.screenHeight());
 }
 
+// A point a drag can go to: any object, but a touch target only while it can be touched.
+bool reachable(const Object& o) {
+    const Collider2D* collider = o.get<Collider2D>();
+    return !collider || (o.activeInHierarchy() && collider->enabled());
+}
+
 }  // namespace
 
 void HintStep::describe(Fields<HintStep>& f) {
@@ -32,6 +38,7 @@ void HintStep::describe(Fields<HintStep>& f) {
 bool HintStep::applies() const {
     const Object* target = Target.tryGet();
     if (!target || !target->activeInHierarchy()) return false;
+    if (Gesture == HintGesture::Drag && !Path.empty() && goals().empty()) return false;
     for (const Ref<Object>& blocker : Unless) {
         const Object* b = blocker.tryGet();
         if (b && b->activeInHierarchy()) return false;
@@ -47,6 +54,15 @@ bool HintStep::applies() const {
 Vec3 HintStep::point() const {
     Vec3 p = Target->position();
     return {p.x + Offset.x, p.y + Offset.y, p.z};
+}
+
+std::vector<Vec3> HintStep::goals() const {
+    std::vector<Vec3> out;
+    for (const Ref<Object>& goal : Path) {
+        const Object* o = goal.tryGet();
+        if (o && reachable(*o)) out.push_back(o->position());
+    }
+    return out;
 }
 
 }  // namespace sp

@@ -35,10 +35,15 @@ public:
     std::vector<Ref<Object>> Unless;  // the step waits while any of these is active
 
     // The target can be used now: it is active, its collider (if it has one) is enabled and its
-    // picture at full colour, the point pressed is on screen, and nothing in Unless is active.
+    // picture at full colour, the point pressed is on screen, and nothing in Unless is active;
+    // a drag also needs a point to go to (see goals()).
     bool applies() const;
     // The point pressed, in world units.
     Vec3 point() const;
+    // Where a drag goes, in order: the objects of Path, leaving out a touch target (an object with
+    // a collider) that is hidden or whose collider is off. So one step can name every paw and the
+    // drag goes to the one that can be touched now.
+    std::vector<Vec3> goals() const;
 };
 
 }  // namespace sp

@@ -95,9 +95,8 @@ std::vector<IdleHint::Key> IdleHint::keys(const HintStep& step) {
         case HintGesture::Drag: {
             std::vector<Key> k = {{0, p, 0, 0}, {0.25f, p, 0, 1}, {0.4f, p, 1, 1}};
             Vec3 last = p;
-            for (const Ref<Object>& point : step.Path) {
-                if (!point) continue;
-                last = flat(point->position());
+            for (Vec3 goal : step.goals()) {
+                last = flat(goal);
                 k.push_back({k.back().t + kDragLeg, last, 1, 1});
             }
             const Vec3 side{kRub, kRub * 0.5f, 0};

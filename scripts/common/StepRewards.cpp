@@ -13,6 +13,8 @@ namespace {
 constexpr float kBounceSeconds = 0.45f;
 constexpr float kBounceGrowth = 0.22f;  // the tool grows by up to this part of its size
 constexpr float kFullColour = 0.99f;
+// An accessory's pop: it appears at kPopFrom of its size, swells past it and settles.
+constexpr float kPopSeconds = 0.4f, kPopFrom = 0.55f, kPopOvershoot = 0.3f;
 // The happy blink: shut, open, shut a little longer, open.
 constexpr float kBlinkShut = 0.16f, kBlinkOpen = 0.12f, kBlinkHold = 0.3f;
 
@@ -22,6 +24,8 @@ void StepRewards::describe(Fields<StepRewards>& f) {
     f.field("Tools", &StepRewards::Tools);
     f.field("StageEnds", &StepRewards::StageEnds);
     f.field("Finales", &StepRewards::Finales);
+    f.field("QuietFinales", &StepRewards::QuietFinales);
+    f.field("Accessories", &StepRewards::Accessories);
     f.field("Sparkles", &StepRewards::Sparkles);
     f.field("Confetti", &StepRewards::Confetti);
     f.field("HappyEyes", &StepRewards::HappyEyes);
@@ -39,6 +43,8 @@ void StepRewards::start() {
     for (auto& t : Tools) usable_.push_back(t && usable(*t));
     for (auto& o : StageEnds) endsShown_.push_back(shown(o));
     for (auto& o : Finales) finalesShown_.push_back(shown(o));
+    for (auto& o : QuietFinales) quietShown_.push_back(shown(o));
+    for (auto& o : Accessories) worn_.push_back(spriteOf(o));
 }
 
 void StepRewards::update() {
@@ -54,9 +60,24 @@ void StepRewards::update() {
     }
     for (size_t i = 0; i < Finales.size(); ++i) {
         bool now = shown(Finales[i]);
-        if (now && !finalesShown_[i]) rewardFinale();
+        if (now && !finalesShown_[i]) rewardFinale(true);
         finalesShown_[i] = now;
     }
+    for (size_t i = 0; i < QuietFinales.size(); ++i) {
+        bool now = shown(QuietFinales[i]);
+        if (now && !quietShown_[i]) rewardFinale(false);
+        quietShown_[i] = now;
+    }
+    for (size_t i = 0; i < Accessories.size(); ++i) {
+        std::string now = spriteOf(Accessories[i]);
+        if (now != worn_[i] && !now.empty() && shown(Accessories[i])) popOn(*Accessories[i]);
+        worn_[i] = now;
+    }
+}
+
+std::string StepRewards::spriteOf(const Ref<Object>& holder) {
+    const SpriteRenderer* picture = holder ? holder->get<SpriteRenderer>() : nullptr;
+    return picture ? picture->sprite.name : std::string();
 }
 
 bool StepRewards::usable(Object& tool) {
@@ -72,10 +93,22 @@ void StepRewards::rewardUnlock(Object& tool) {
     blink();
 }
 
-void StepRewards::rewardFinale() {
-    play(Fanfare);
+void StepRewards::rewardFinale(bool fanfare) {
+    if (fanfare) play(Fanfare);
     burst(Confetti, ConfettiPosition, ConfettiLife);
     blink();
+}
+
+void StepRewards::popOn(Object& holder) {
+    burst(Sparkles, holder.position(), SparklesLife);
+    for (Popping& p : popping_) {
+        if (p.holder == &holder) {
+            p.since = time().time;
+            return;
+        }
+    }
+    popping_.push_back({&holder, time().time});
+    startSequence(Pop(&holder));
 }
 
 void StepRewards::play(Ref<AudioSource>& source) {
@@ -106,6 +139,24 @@ Sequence StepRewards::Bounce(Ref<Object> tool) {
     }
     if (tool) tool->setLocalScale(rest);
     bouncing_.erase(std::find(bouncing_.begin(), bouncing_.end(), raw));
+}
+
+// Small, a swell past its size, settled: the scale it started from is put back exactly.
+Sequence StepRewards::Pop(Ref<Object> holder) {
+    Object* raw = holder.get();
+    const Vec3 rest = raw->localScale();
+    auto entry = [this, raw] {
+        return std::find_if(popping_.begin(), popping_.end(), [raw](const Popping& p) { return p.holder == raw; });
+    };
+    for (float t = 0; t < kPopSeconds && holder; t = float(time().time - entry()->since)) {
+        float u = t / kPopSeconds;
+        float grow = kPopFrom + (1 - kPopFrom) * std::sin(1.5707963f * std::min(1.0f, u * 1.6f));
+        float swell = grow + kPopOvershoot * std::sin(3.14159265f * u) * (1 - u);
+        holder->setLocalScale({rest.x * swell, rest.y * swell, rest.z});
+        co_await nextFrame();
+    }
+    if (holder) holder->setLocalScale(rest);
+    popping_.erase(entry());
 }
 
 Sequence StepRewards::Blink() {

@@ -7,6 +7,9 @@
 //   StageEnds  an object shown at a stage's end: the kitten blinks happily
 //   Finales    an object shown at the scene's end: the fanfare, Confetti at ConfettiPosition
 //              and the happy blink
+//   QuietFinales  the same without the fanfare, for an end that plays a jingle of its own
+//   Accessories   a worn item's holder (a picture on the kitten) whose sprite changes while it
+//              is shown: the item pops on with a little bounce and a burst of Sparkles
 //
 // Each is rewarded once per change (an unlock repeated every frame rewards once). Sounds go
 // through SoundManager::instance->PlayIfOn, so they are silent while sound is off; a Chime or
@@ -15,6 +18,7 @@
 // that it is hidden whenever the kitten's eyes are.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/Behaviour.h"
@@ -32,6 +36,8 @@ public:
     std::vector<Ref<Object>> Tools;
     std::vector<Ref<Object>> StageEnds;
     std::vector<Ref<Object>> Finales;
+    std::vector<Ref<Object>> QuietFinales;
+    std::vector<Ref<Object>> Accessories;
     Ref<Object> Sparkles;  // template, cloned at an unlocked tool and removed after SparklesLife s
     Ref<Object> Confetti;  // template, cloned at ConfettiPosition and removed after ConfettiLife s
     Ref<Object> HappyEyes;
@@ -48,15 +54,24 @@ private:
     static bool usable(Object& tool);
     static bool shown(const Ref<Object>& o) { return o && o->activeInHierarchy(); }
     void rewardUnlock(Object& tool);
-    void rewardFinale();
+    void rewardFinale(bool fanfare);
+    void popOn(Object& holder);
+    static std::string spriteOf(const Ref<Object>& holder);
     void play(Ref<AudioSource>& source);
     void burst(Ref<Object>& effect, Vec3 at, float life);
     void blink();
     Sequence Bounce(Ref<Object> tool);
+    Sequence Pop(Ref<Object> holder);
     Sequence Blink();
 
-    std::vector<bool> usable_, endsShown_, finalesShown_;
+    std::vector<bool> usable_, endsShown_, finalesShown_, quietShown_;
+    std::vector<std::string> worn_;
     std::vector<Object*> bouncing_;
+    struct Popping {
+        Object* holder;
+        double since;  // a new item restarts the pop where it is
+    };
+    std::vector<Popping> popping_;
     bool blinking_ = false;
 };
 

@@ -19,7 +19,7 @@ Sudhollow-hint-DragTowel
 Sudhollow-hint-DragDryer
 Sudhollow-hint-PullTassel
 Velvetnook-hint-PulsePawHint
-Velvetnook-hint-PulseCutterHint
+Velvetnook-hint-DragCutter
 Velvetnook-hint-TapPolishIcon
 Velvetnook-hint-TapBottle
 Velvetnook-hint-RubFace

@@ -3,6 +3,9 @@
 // for a finger, and the pictures reach every edge: no outermost row or column of the screen is the
 // main camera's flat clear colour, as it is beside or above a background that ends short.
 // A scene added to content/scenes/build.json is checked with no change here.
+// The spa is also checked at its later stages (the curtain closed, the dress-up stage) and more
+// strictly: no edge has a run of white or clear-colour pixels, as a curtain's white hem or a
+// picture that ends short leaves in a corner.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include "core/Engine.h"
 #include "physics/Physics2D.h"
 #include "render/Display.h"
+#include "spa/KittyHandNFootManager.h"
 
 namespace sp::test {
 namespace {
@@ -30,6 +34,8 @@ constexpr int kOpeningFrames = 40;
 constexpr float kOpeningDt = 1.0f / 16;
 constexpr float kFingerShare = 0.055f;  // a touch target's smaller side, of the screen's width
 constexpr float kClearTolerance = 3;  // channel levels within which a pixel counts as the clear colour
+constexpr int kWhiteLevel = 250;       // every channel at least this: white
+constexpr float kRunShare = 0.02f;     // a run of white or clear pixels this part of an edge is a fault
 // One screen shape: a headless display and, per scene, a fresh engine with the game's services.
 class ScreenShape {
 public:
@@ -65,14 +71,34 @@ public:
         if (!engine.scenes().readBuildList(&error) || !engine.scenes().loadNow(scene, &error)) return {error};
         for (int i = 0; i < kOpeningFrames; ++i) engine.frame(kOpeningDt);
         std::vector<std::string> faults = colliderFaults(engine);
-        if (const Camera* camera = engine.mainCamera()) {
-            for (const std::string& edge : clearEdges(camera->backgroundColor))
-                faults.push_back("the " + edge + " is the camera's flat clear colour: a picture ends short of it");
-        }
+        const Camera* camera = engine.mainCamera();
+        if (!camera) return faults;
+        for (const std::string& edge : clearEdges(camera->backgroundColor))
+            faults.push_back("the " + edge + " is the camera's flat clear colour: a picture ends short of it");
+        if (scene == "Velvetnook") spaStages(engine, camera->backgroundColor, faults);
         return faults;
     }
 
 private:
+    // The spa as it opens, with its curtain closed and at the dress-up stage (an accessory of each
+    // kind worn): no edge shows a run of white or of the clear colour.
+    void spaStages(Engine& engine, Rgba clear, std::vector<std::string>& faults) {
+        auto look = [&](const std::string& stage) {
+            for (const std::string& run : edgeRuns(clear)) faults.push_back(stage + ": " + run);
+        };
+        look("open");
+        KittyHandNFootManager& spa = *KittyHandNFootManager::instance;
+        spa.CurtainTasselMouseDown();
+        for (int i = 0; i < 40; ++i) engine.frame(kOpeningDt);
+        look("curtain closed");
+        for (int i = 0; i < 80; ++i) engine.frame(kOpeningDt);
+        Object* style = engine.world().find("StyleManager");
+        for (const char* button : {"HatButtonMouseDown", "GogglesButtonMouseDown", "PendantButtonMouseDown"})
+            if (style) engine.broadcast(*style, button);
+        for (int i = 0; i < 8; ++i) engine.frame(kOpeningDt);
+        look("dress-up");
+    }
+
     std::vector<std::string> colliderFaults(Engine& engine) {
         std::vector<std::string> faults;
         const Camera* camera = engine.mainCamera();
@@ -124,6 +150,48 @@ private:
             if (allClear) bare.push_back(e.name);
         }
         return bare;
+    }
+
+    // Runs of white or clear-colour pixels along the screen's outermost rows and columns.
+    std::vector<std::string> edgeRuns(Rgba clear) {
+        std::vector<uint8_t> rgb;
+        int w = 0, h = 0;
+        display_->graphics().readPixels(rgb, w, h);
+        display_->present();
+        if (w != shape_.width || h != shape_.height) return {"screen read back (" + std::to_string(w) + "x" + std::to_string(h) + ")"};
+        const float want[3] = {clear.r * 255, clear.g * 255, clear.b * 255};
+        auto bare = [&](int x, int y) {
+            const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+            bool white = p[0] >= kWhiteLevel && p[1] >= kWhiteLevel && p[2] >= kWhiteLevel;
+            bool cleared = true;
+            for (int c = 0; c < 3; ++c) cleared = cleared && std::abs(p[c] - want[c]) <= kClearTolerance;
+            return white || cleared;
+        };
+        struct Edge {
+            const char* name;
+            int x0, y0, dx, dy, count;
+        };
+        const Edge edges[] = {{"top row", 0, 0, 1, 0, w},
+                              {"bottom row", 0, h - 1, 1, 0, w},
+                              {"left column", 0, 0, 0, 1, h},
+                              {"right column", w - 1, 0, 0, 1, h}};
+        std::vector<std::string> runs;
+        for (const Edge& e : edges) {
+            const int longest = std::max(2, static_cast<int>(kRunShare * static_cast<float>(e.count)));
+            int run = 0;
+            for (int i = 0; i <= e.count; ++i) {
+                if (i < e.count && bare(e.x0 + i * e.dx, e.y0 + i * e.dy)) {
+                    ++run;
+                    continue;
+                }
+                if (run >= longest) {
+                    runs.push_back(std::string(e.name) + " has " + std::to_string(run) + " white or clear pixels from " +
+                                   std::to_string(i - run) + " on");
+                }
+                run = 0;
+            }
+        }
+        return runs;
     }
 
     Shape shape_;

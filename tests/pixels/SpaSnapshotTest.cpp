@@ -1,6 +1,7 @@
 // The spa's snapshot and share buttons on a drawn headless screen with the real scenes: the
 // picture is the screen without the flash, named by local time with the same-second suffix, and
-// the share button shares it outside the editor only.
+// the share button shares it outside the editor only; a framed copy of it flies to the corner and
+// is never in a saved picture.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,6 +58,24 @@ protected:
         return sum / 100;
     }
     Object& obj(const std::string& path) { return *game_.engine().world().find(path); }
+    // Pure white pixels in the screen's bottom-left quarter, where the framed copy settles.
+    static int whites(const uint8_t* rgb) {
+        int n = 0;
+        for (int y = kHeight / 2; y < kHeight; ++y)
+            for (int x = 0; x < kWidth / 2; ++x) {
+                const uint8_t* p = &rgb[(y * kWidth + x) * 3];
+                n += p[0] >= 250 && p[1] >= 250 && p[2] >= 250;
+            }
+        return n;
+    }
+    static std::vector<uint8_t> pictureRgb(const fs::path& file) {
+        PngImage image;
+        std::string error;
+        EXPECT_TRUE(readPng(file.string(), image, &error)) << error;
+        std::vector<uint8_t> rgb;
+        for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) rgb.insert(rgb.end(), &image.rgba[i], &image.rgba[i + 3]);
+        return rgb;
+    }
 
     std::unique_ptr<Snapshots> snapshots_;
     std::unique_ptr<DesktopShare> share_;
@@ -112,6 +131,31 @@ TEST_F(SpaSnapshotTest, InTheEditorTheShareButtonOnlySaves) {
     EXPECT_TRUE(fs::exists(game_.dir() / "2024-03-07-154502.png"));
     EXPECT_TRUE(share_->shared().empty());
     EXPECT_FALSE(KittyHandNFootManager::instance->isProcessing);
+    EXPECT_TRUE(game_.errors.empty()) << game_.errors.front();
+}
+
+// After a snapshot a framed copy of the picture flies to the bottom-left corner and goes again; a
+// snapshot taken while it shows saves the game's frame without it.
+TEST_F(SpaSnapshotTest, AFramedCopyFliesToTheCornerAndIsNeverInASavedPicture) {
+    open(false);
+    const int plain = whites(game_.rgb.data());
+    tap("SnapButton");
+    fs::path first = game_.dir() / "2024-03-07-154502.png";
+    for (int i = 0; i < 30 && !fs::exists(first); ++i) frame();
+    ASSERT_TRUE(fs::exists(first));
+    for (int i = 0; i < 45; ++i) frame();  // it has flown
+    EXPECT_GT(whites(game_.rgb.data()), plain + 150) << "the white frame of the copy in the corner";
+    EXPECT_TRUE(obj("SnapshotPreview/Card").activeSelf());
+
+    tap("SnapButton");  // while the copy shows
+    fs::path second = game_.dir() / "2024-03-07-154502-2.png";
+    for (int i = 0; i < 30 && !fs::exists(second); ++i) frame();
+    ASSERT_TRUE(fs::exists(second));
+    EXPECT_LE(whites(pictureRgb(first).data()), plain + 20);
+    EXPECT_LE(whites(pictureRgb(second).data()), plain + 20) << "the saved picture is the game's frame";
+    for (int i = 0; i < 240; ++i) frame();
+    EXPECT_FALSE(obj("SnapshotPreview/Card").activeSelf()) << "gone after a moment";
+    EXPECT_LE(whites(game_.rgb.data()), plain + 20);
     EXPECT_TRUE(game_.errors.empty()) << game_.errors.front();
 }
 

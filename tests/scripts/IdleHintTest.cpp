@@ -205,8 +205,9 @@ TEST_F(HintTest, TheHintChangesNothingInTheGame) {
     }
 }
 
-// The spa's stages, each shown after the idle time: the scene's own tap and drag hints pulse,
-// the hand taps the polish icon and a bottle, and rubs the face with the brush.
+// The spa's stages, each shown after the idle time: the scene's own tap hint pulses, the hand
+// drags the cutter to the chosen paw (and to no other), taps the polish icon and a bottle, and
+// rubs the face with the brush.
 TEST_F(SpaTest, EachStageOfTheSpaShowsItsNextAction) {
     auto shownAfterIdle = [&]() -> const Object* {
         run(4.2);
@@ -215,7 +216,10 @@ TEST_F(SpaTest, EachStageOfTheSpaShowsItsNextAction) {
     };
     EXPECT_EQ(shownAfterIdle(), &obj("HandIconTap/Hand"));
     tap("Paws/LeftHand");
-    EXPECT_EQ(shownAfterIdle(), &obj("HandIcon/Hand"));
+    EXPECT_EQ(shownAfterIdle(), &obj("NailCutter"));
+    std::vector<Vec3> goals = obj("IdleHint").get<IdleHint>()->shown()->goals();
+    ASSERT_EQ(goals.size(), 1u) << "the other paws are hidden";
+    EXPECT_EQ(goals[0], obj("Paws/LeftHand").position()) << "the drag goes from the cutter to the chosen paw";
     dragCutterOnto("LeftHand");
     waitForPolishIcon();
     EXPECT_EQ(shownAfterIdle(), &obj("NailPolishIcon"));

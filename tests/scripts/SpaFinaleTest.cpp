@@ -1,6 +1,8 @@
 // The spa's later stages through the real scene file: the powder stage, the perfume, the ending
 // timeline with the end animation, the back button's two targets, the press effect of like and
-// restart, and a snapshot in a run that draws nothing.
+// restart, a snapshot in a run that draws nothing, and the rewards of the closing curtain and of
+// each accessory.
+#include <functional>
 #include <set>
 
 #include "SpaFixture.h"
@@ -277,6 +279,109 @@ TEST_F(SpaFinaleTest, ASnapshotInARunWithoutPicturesFlashesClicksAndSaysWhyNothi
     EXPECT_FALSE(obj("SnapTransparentBG").activeSelf());
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("no snapshot is taken"), std::string::npos) << errors_[0];
+}
+
+}  // namespace
+}  // namespace sp::test
+
+namespace sp::test {
+namespace {
+
+// Where every piece of the closing curtain is and how large: it changes while anything moves.
+std::vector<float> curtainPose(Object& curtain) {
+    std::vector<float> pose;
+    std::function<void(Object&)> walk = [&](Object& o) {
+        Vec3 p = o.localPosition(), s = o.localScale();
+        pose.insert(pose.end(), {p.x, p.y, s.x, s.y, o.localEulerAngles().z});
+        for (size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
+    };
+    walk(curtain);
+    return pose;
+}
+
+TEST_F(SpaFinaleTest, TheClosingCurtainHasTheFanfareAndConfettiAndSomethingMovesUntilItOpens) {
+    reachTassel();
+    run(0.3);
+    EXPECT_EQ(audio_.count("fanfare"), 0);
+    engine().broadcast(obj("KittyHandNFootManager"), "CurtainTasselMouseDown");
+    frames(1);
+    double t0 = engine().time().time;
+    EXPECT_EQ(audio_.count("fanfare"), 1);
+    EXPECT_EQ(roots("Confetti").size(), 1u);
+    std::vector<float> before;
+    for (double t = 1.2; t < 3.95; t += 0.2) {
+        while (engine().time().time - t0 < t) frames(1);
+        std::vector<float> now = curtainPose(obj("CurtainClose"));
+        if (!before.empty()) EXPECT_NE(now, before) << "nothing moved on the closed curtain by " << t << " s";
+        before = now;
+    }
+    EXPECT_EQ(audio_.count("fanfare"), 1) << "once";
+
+    while (!active("GameOverPanel")) frames(1);
+    tap("GameOverPanel/DoneButton");
+    frames(1);
+    EXPECT_EQ(roots("Confetti").size(), 1u) << "Done has confetti";
+    EXPECT_EQ(audio_.count("fanfare"), 1) << "and its own jingle, no fanfare";
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(SpaFinaleTest, EachAccessoryPopsOnWithALittleBounceAndASparkleAndSettlesAtItsOwnSize) {
+    reachTassel();
+    engine().broadcast(obj("KittyHandNFootManager"), "CurtainTasselMouseDown");
+    while (!active("StylePanel")) frames(1);
+    run(1);  // the curtain's confetti is gone
+    for (const char* kind : {"Hat", "Goggles", "Pendant"}) {
+        SCOPED_TRACE(kind);
+        Object& holder = obj(std::string("StyleManager/") + kind + "Holder");
+        const Vec3 rest = holder.localScale();
+        int sparkles = static_cast<int>(roots("Sparkles").size());
+        tap(std::string("StylePanel/") + kind + "Button");
+        EXPECT_LT(holder.localScale().x, rest.x) << "it comes on small";
+        ASSERT_EQ(static_cast<int>(roots("Sparkles").size()), sparkles + 1);
+        EXPECT_NEAR(distance(roots("Sparkles").back()->position(), holder.position()), 0, 1e-4);
+        float most = 0;
+        for (int i = 0; i < 12; ++i) {
+            frames(1);
+            most = std::max(most, holder.localScale().x);
+        }
+        EXPECT_GT(most, rest.x * 1.05f) << "and swells past its size";
+        tap(std::string("StylePanel/") + kind + "Button");  // the next item while it still pops
+        run(1);
+        EXPECT_EQ(holder.localScale(), rest) << "given back exactly";
+    }
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+}  // namespace
+}  // namespace sp::test
+
+namespace sp::test {
+namespace {
+
+// The camera and share buttons shrink while pressed and spring back to their own size, however
+// often they are pressed; their pictures still save.
+TEST_F(SpaFinaleTest, TheCameraAndShareButtonsShrinkWhilePressedAndSpringBackToTheirOwnSize) {
+    run(3);
+    for (const char* button : {"SnapButton", "ShareButton"}) {
+        SCOPED_TRACE(button);
+        const Vec3 rest = obj(button).localScale();
+        for (int i = 0; i < 4; ++i) {
+            press(button);
+            EXPECT_NEAR(obj(button).localScale().x, rest.x * 0.75f, 1e-5);
+            frames(3);
+            EXPECT_NEAR(obj(button).localScale().x, rest.x * 0.75f, 1e-5) << "held";
+            release(button);
+            float most = 0;
+            for (int f = 0; f < 8; ++f) {
+                frames(1);
+                most = std::max(most, obj(button).localScale().x);
+            }
+            EXPECT_GT(most, rest.x) << "a spring a little past its size";
+            run(0.3);
+            EXPECT_EQ(obj(button).localScale(), rest) << "its own size again";
+        }
+    }
+    EXPECT_EQ(audio_.count("click"), 8) << "each release still takes its picture";
 }
 
 }  // namespace

@@ -30,12 +30,14 @@ TEST_F(SpaTest, StartReadsTheCutterAndPawRestThenTheBubblesComeAt2_7sAndEvery5_5
     EXPECT_NE(std::find(spa().Colors.begin(), spa().Colors.end(), a), spa().Colors.end());
     EXPECT_NE(first.get<BubbleWaterTalkMoving>(), nullptr);
 
-    runTo(8.18);
+    runTo(6.68);
     EXPECT_EQ(bubbles().size(), 1u);
+    runTo(6.75);
+    EXPECT_TRUE(bubbles().empty()) << "a bubble ends 4 s after it came, before it reaches the top buttons";
     runTo(8.22);
-    EXPECT_EQ(bubbles().size(), 2u);
+    EXPECT_EQ(bubbles().size(), 1u);
     runTo(13.72);
-    EXPECT_EQ(bubbles().size(), 2u);  // the first has ended after 9.5 s: 2.7 + 9.5 < 13.72
+    EXPECT_EQ(bubbles().size(), 1u);
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
@@ -432,4 +434,50 @@ TEST_F(SpaTest, EverythingToTouchFitsEveryScreenShapeAndTheBackgroundFillsIt) {
     fits("with the polish panel open");
 }
 
+}  // namespace sp::test
+
+namespace sp::test {
+namespace {
+
+// A picture's rectangle in the world (an object at the scene's root, not turned).
+RectF worldRect(const Object& o, RectF local) {
+    Vec3 p = o.position(), s = o.localScale();
+    return {p.x + local.x * s.x, p.y + local.y * s.y, local.width * s.x, local.height * s.y};
+}
+bool overlap(RectF a, RectF b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+
+// Every talk bubble drifts up as fast as its drift can draw (the steepest gravity scale), and its
+// words (the open area of its picture) never reach under the share or the camera button before
+// the bubble ends.
+TEST_F(SpaTest, TalkBubblesRiseButTheirWordsNeverSlideUnderTheTopButtons) {
+    const float kFastest = -0.0225f;
+    const RectF words{-200.0f / 192, -60.0f / 192, 400.0f / 192, 170.0f / 192};  // of talk_bubble, 500x300 px
+    std::vector<RectF> buttons;
+    for (const char* b : {"ShareButton", "SnapButton"}) buttons.push_back(worldRect(obj(b), obj(b).get<SpriteRenderer>()->sprite.localRect()));
+    std::set<uint64_t> seen;
+    float highest = -10;
+    int ended = 0;
+    std::set<uint64_t> alive;
+    while (sinceStart() < 40) {
+        frames(1);
+        std::set<uint64_t> now;
+        for (Object* bubble : bubbles()) {
+            now.insert(bubble->serial());
+            if (auto* body = bubble->get<Rigidbody2D>(); body && seen.insert(bubble->serial()).second) body->gravityScale = kFastest;
+            RectF area = worldRect(*bubble, words);
+            highest = std::max(highest, bubble->position().y);
+            for (const RectF& b : buttons)
+                ASSERT_FALSE(overlap(area, b)) << "a bubble's words under a top button at " << sinceStart() << " s, y " << bubble->position().y;
+        }
+        for (uint64_t s : alive) ended += now.count(s) ? 0 : 1;
+        alive = now;
+    }
+    EXPECT_GE(ended, 5) << "bubbles come and go";
+    EXPECT_GT(highest, obj("TalkPosition").position().y + 1) << "they still drift up";
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+}  // namespace
 }  // namespace sp::test

@@ -43,10 +43,10 @@ TEST_F(TalkVoiceTest, EachBubbleSaysItsLinesAsItAppearsAndNothingWhileSoundIsOff
     EXPECT_EQ(voices(), std::vector<std::string>{"voice_click_my_lights"});
     EXPECT_NEAR(audio_.timesOf("voice_click_my_lights").at(0) - start_, 2.7, 2.0 / 60) << "with its bubble";
 
-    runTo(8.3);  // a second bubble with the same line: the kitten does not say it again so soon
-    ASSERT_EQ(bubbles().size(), 2u);
+    runTo(8.3);  // a second bubble with the same line, the first has ended: not said again so soon
+    ASSERT_EQ(bubbles().size(), 1u);
     EXPECT_EQ(voices().size(), 1u);
-    tap("Paws/LeftHand");  // both floating bubbles now read "Cut My" / "Nails" and say it as one
+    tap("Paws/LeftHand");  // the floating bubble now reads "Cut My" / "Nails" and says it
     EXPECT_EQ(voices().back(), "voice_cut_my_nails");
     EXPECT_EQ(audio_.count("voice_cut_my_nails"), 1);
     size_t said = voices().size();
