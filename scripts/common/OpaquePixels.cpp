@@ -10,22 +10,28 @@ std::shared_ptr<const OpaqueMask> opaqueMaskOf(Engine& engine, const Object& pic
     return sr && !sr->sprite.empty() ? engine.assets().opaqueMask(sr->sprite.name) : nullptr;
 }
 
-bool onOpaquePixels(const Object& picture, const OpaqueMask* mask, Vec2 worldPoint) {
+OpaquePicture::OpaquePicture(const Object& picture, const OpaqueMask* mask) : mask_(mask) {
     auto* sr = picture.get<SpriteRenderer>();
-    if (!sr || !sr->enabled() || sr->sprite.empty() || !picture.activeInHierarchy()) return false;
-    const Sprite& sprite = sr->sprite;
-    Vec3 local = picture.localToWorld().inverse().apply({worldPoint.x, worldPoint.y, 0});
-    RectF r = sprite.localRect();
-    if (r.width <= 0 || r.height <= 0) return false;
-    float u = (local.x - r.x) / r.width, v = (local.y - r.y) / r.height;
+    if (!sr || !sr->enabled() || sr->sprite.empty() || !picture.activeInHierarchy()) return;
+    rect_ = sr->sprite.localRect();
+    shown_ = rect_.width > 0 && rect_.height > 0;
+    toLocal_ = picture.localToWorld().inverse();
+    uv_ = sr->sprite.uv;
+    flipX_ = sr->flipX;
+}
+
+bool OpaquePicture::covers(Vec2 worldPoint) const {
+    if (!shown_) return false;
+    Vec3 local = toLocal_.apply({worldPoint.x, worldPoint.y, 0});
+    float u = (local.x - rect_.x) / rect_.width, v = (local.y - rect_.y) / rect_.height;
     if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) return false;
-    if (sr->flipX) u = 1 - u;
-    if (!mask) return true;
-    return mask->opaqueAt(sprite.uv.x + u * sprite.uv.width, sprite.uv.y + v * sprite.uv.height);
+    if (flipX_) u = 1 - u;
+    return !mask_ || mask_->opaqueAt(uv_.x + u * uv_.width, uv_.y + v * uv_.height);
 }
 
 bool onOpaquePixels(Engine& engine, const Object& picture, Vec2 worldPoint) {
-    return onOpaquePixels(picture, opaqueMaskOf(engine, picture).get(), worldPoint);
+    std::shared_ptr<const OpaqueMask> mask = opaqueMaskOf(engine, picture);
+    return OpaquePicture(picture, mask.get()).covers(worldPoint);
 }
 
 }  // namespace sp

@@ -106,14 +106,16 @@ void BubbleAnimationHomeScreen::measureKeepClear() {
         if (p.object != &*clear || p.sprite != sprite) p = {&*clear, sprite, opaqueMaskOf(engine(), *clear)};
     }
     pictures_.resize(pictures);
+    painted_.clear();
+    for (const Picture& p : pictures_) painted_.emplace_back(*p.object, p.mask.get());
 }
 
 bool BubbleAnimationHomeScreen::inTheWay(Vec2 centre, float radius) const {
     for (const TouchArea& area : touchAreas_) {
         if (reaches(centre, radius, area.bounds, area.round, kClearance)) return true;
     }
-    for (const Picture& p : pictures_) {
-        if (onOpaquePixels(*p.object, p.mask.get(), centre)) return true;
+    for (const OpaquePicture& p : painted_) {
+        if (p.covers(centre)) return true;
     }
     return false;
 }

@@ -24,6 +24,7 @@
 #include "core/Behaviour.h"
 #include "core/Fields.h"
 #include "core/Handle.h"
+#include "common/OpaquePixels.h"
 #include "core/Math.h"
 
 namespace sp {
@@ -67,6 +68,7 @@ private:
     std::vector<Tracked> bubbles_;  // the bubbles made and still alive
     std::vector<TouchArea> touchAreas_;  // KeepClear's touch areas this frame
     std::vector<Picture> pictures_;      // KeepClear's pictures without a collider
+    std::vector<OpaquePicture> painted_;  // where they lie this frame
 };
 
 }  // namespace sp
