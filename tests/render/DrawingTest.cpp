@@ -97,6 +97,17 @@ TEST_F(DrawingTest, LatinTextNextToAsciiTextOfTheSameSizeDrawsBoth) {
     }
 }
 
+// More text sizes than the renderer keeps baked: each new size past the limit replaces the one
+// used least recently (once in a sanitizer build this wrote past the list), and every size draws.
+TEST_F(DrawingTest, TextInMoreSizesThanAreKeptStillDrawsEachOne) {
+    for (int i = 0; i < 12; ++i) {
+        float size = 1.5f + 0.3f * static_cast<float>(i);  // 9.6 to 30.7 pixels: each its own atlas
+        drawFrame({DrawItem::textLine("HH", size, Affine2{}, {0, 1, 0, 1})});
+        EXPECT_GT(countPixels({0, 255, 0}, 40, 0, 0, kSize, kSize), 4) << "size " << size;
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(DrawingTest, ClearColorOnRequestReplacesWhatWasDrawn) {
     TextureId red = solidTexture({1, 0, 0, 1});
     g().beginFrame();

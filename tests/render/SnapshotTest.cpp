@@ -70,6 +70,24 @@ protected:
     std::tm now = at(2024, 3, 7, 15, 45, 2);
 };
 
+// The small copy of a saved picture: box averages, the bottom row first, RGBA; a picture that
+// already fits keeps its size; nothing from an empty or short picture.
+TEST(SnapshotThumbnailTest, BoxAveragesToTheLongerSideWithTheBottomRowFirst) {
+    // 4 x 2, top row: black, black, white, white; bottom row: red x 4.
+    std::vector<uint8_t> rgb = {0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255,
+                                255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0};
+    SnapshotThumbnail t = shrinkPicture(rgb, 4, 2, 2);
+    ASSERT_EQ(t.width, 2);
+    ASSERT_EQ(t.height, 1);
+    EXPECT_EQ(t.rgba, (std::vector<uint8_t>{127, 0, 0, 255, 255, 127, 127, 255}));
+    SnapshotThumbnail same = shrinkPicture(rgb, 4, 2, 4);
+    ASSERT_EQ(same.width, 4);
+    EXPECT_EQ(std::vector<uint8_t>(same.rgba.begin(), same.rgba.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}))
+        << "the bottom row comes first";
+    EXPECT_EQ(shrinkPicture({}, 4, 2, 2).width, 0);
+    EXPECT_EQ(shrinkPicture(rgb, 0, 2, 2).width, 0);
+}
+
 TEST(SnapshotNameTest, LocalTimeWithHyphensAndTwoDigitFields) {
     EXPECT_EQ(snapshotName(at(2024, 3, 7, 15, 45, 2)), "2024-03-07-154502.png");
     EXPECT_EQ(snapshotName(at(1999, 12, 31, 0, 0, 9)), "1999-12-31-000009.png");

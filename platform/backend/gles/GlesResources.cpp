@@ -602,6 +602,7 @@ const GlyphAtlas* GlesGraphics::atlasFor(int pixelSize, bool latin1, TextureId& 
         if (oldest != atlases_.end()) {
             releaseTexture(oldest->texture);
             atlases_.erase(oldest);
+            entry = atlases_.end();  // the erase moved the end: the old one no longer is
         }
     }
     AtlasEntry baked;
