@@ -46,6 +46,30 @@ function addShareSheet(context) {
   });
 }
 
+// Records in window.bathStages how many seconds of game time each bath stage took, from its tool's
+// first touch to the next tool (or the tassel) becoming usable.
+function watchBathStages(page) {
+  return page.evaluate(() => {
+    const stages = window.bathStages = {}, began = {};
+    const shown = (path) => { const o = window.sudsy.object(path); return Boolean(o && o.activeInHierarchy); };
+    const usable = (path) => { const o = window.sudsy.object(path); return Boolean(o && o.colliderEnabled); };
+    const steps = [
+      ['shower', () => shown('KittyClean') && !shown('KittyBubble'), () => usable('Towel')],
+      ['towel', () => shown('MaskKittyWater'), () => usable('Dryer')],
+      ['dryer', () => shown('LocketStar'), () => shown('CurtainTassel')],
+    ];
+    const timer = setInterval(() => {
+      const s = window.sudsy.status();
+      if (s.scene === 'Velvetnook') clearInterval(timer);
+      if (s.scene !== 'Sudhollow') return;
+      for (const [name, start, end] of steps) {
+        if (!(name in began) && start()) began[name] = s.time;
+        else if (name in began && !(name in stages) && end()) stages[name] = Number((s.time - began[name]).toFixed(2));
+      }
+    }, 20);
+  });
+}
+
 // How much of `picture` (a decoded snapshot) looks like `shot` (a screenshot of the page, scaled
 // to it): the share of its pixels within a small difference.
 function likeness(picture, shot) {
@@ -147,6 +171,7 @@ for (const phone of phones) {
       // A smaller canvas: the player's moves do not depend on it, and the visit takes less time.
       const { page, errors, lines } = await openGame(phone, { query: '?autoplay&seed=7&maxside=960', context });
       const started = Date.now();
+      await watchBathStages(page);
       await waitFor(page, 'the rating panel',
         async () => (await page.evaluate(() => window.sudsy.activeWith('RatePanel'))).length > 0, 300000);
       const reached = await status(page);
@@ -168,18 +193,29 @@ for (const phone of phones) {
       figures[phone.name].snapshotLikeness = Number(alike.toFixed(3));
       assert.ok(alike > 0.7, `the snapshot shows the frame: only ${(alike * 100).toFixed(1)}% of it matches the page`);
 
-      // The share waits for a person's gesture; a touch hands it to the share sheet within one.
-      assert.deepEqual(await page.evaluate(() => window.sharedFiles.length), 0);
-      assert.equal(await page.evaluate(() => window.sudsy.outbound.waiting), 1);
-      const f = await finger(page);
-      await f.down({ x: 10, y: 10 });
-      await f.up();
+      // The share sheet opens only within a person's gesture: a touch hands over a share still
+      // waiting for one. (Playwright's calls into the page count as gestures too, so it may
+      // already have gone.)
+      if (await page.evaluate(() => window.sudsy.outbound.waiting) > 0) {
+        const f = await finger(page);
+        await f.down({ x: 10, y: 10 });
+        await f.up();
+      }
       const shared = await waitFor(page, 'the share sheet', async () => (await page.evaluate(() => window.sharedFiles))[0]);
       assert.equal(shared.type, 'image/png');
       assert.equal(shared.gesture, true, 'the share sheet was opened within the touch');
       const sharedPicture = decodePng(Buffer.from(shared.base64, 'base64'));
       assert.deepEqual([sharedPicture.width, sharedPicture.height], [reached.width, reached.height]);
       assert.ok(likeness(sharedPicture, picture) > 0.5, 'the shared picture is of the same scene');
+
+      // The shower's stage lasts its 6 s of game time at the page's own frame rate (software
+      // WebGL runs here well below 60 frames a second), the towel's 8 s, the dryer's 6 s.
+      const stages = await page.evaluate(() => window.bathStages);
+      figures[phone.name].bathStageSeconds = stages;
+      for (const [stage, seconds] of [['shower', 6], ['towel', 8], ['dryer', 6]]) {
+        assert.ok(stages[stage] >= seconds - 0.1 && stages[stage] < seconds + 2,
+          `the ${stage} took ${stages[stage]} s of game time (${seconds} s held)`);
+      }
 
       // The dryer's warning for each frame it is held shows once, then once a second as a count.
       const dryer = lines.filter((l) => l.includes('CurrentCleaningTools not assigned'));
