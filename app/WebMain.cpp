@@ -2,6 +2,11 @@
 // browser. The page (platform/backend/web/page) loads it; the packed content is at /content and
 // the data folder at /data, whose settings file is kept in local storage.
 //
+// The game screen follows the canvas (a phone turned round, a resized window): the cameras fit
+// each frame's shape as they do at start. While the page is hidden the game's clock stands still
+// (the page suspends its sound). The page's back button (see page.js) presses the scene's own
+// back button, when it shows one.
+//
 // Query of the page's address: "autoplay" (the built-in player plays), "seed=N", "maxside=N"
 // (the canvas's longer side in device pixels at most N; kMaxCanvasSide by default).
 // For the page and its tests: sp_web_status(), sp_web_object(path) and sp_web_active_with(type)
@@ -18,6 +23,7 @@
 #include <string>
 
 #include "Autoplay.h"
+#include "common/ToolButton.h"
 #include "GameBehaviours.h"
 #include "GameServices.h"
 #include "WebFrameStats.h"
@@ -62,6 +68,15 @@ EM_JS(void, reportFirstFrame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
+EM_JS(int, pageHidden, (), { return document.visibilityState === 'hidden' ? 1 : 0; });
+
+// The page's back button pressed since the last call (page.js counts the presses).
+EM_JS(int, takeBackPresses, (), {
+    var n = Module.spBackPresses | 0;
+    Module.spBackPresses = 0;
+    return n;
+});
+
 void toConsole(LogLevel level, const std::string& text) {
     consoleLine(level == LogLevel::Error ? 2 : level == LogLevel::Warning ? 1 : 0,
                 ("[" + std::string(logLevelName(level)) + "] " + text).c_str());
@@ -81,7 +96,8 @@ struct WebGame {
     TouchState touch;
     TouchState played;            // the touch the engine got last frame
     double touchChangedAt = 0;    // when it last changed (ms, the page's clock)
-    double lastTime = -1;
+    double lastTime = -1;         // the last frame's time; -1 after a pause (the next one is 1/60 s)
+    bool hidden = false;
     long frame = 0;
     WebFrameStats stats;
     std::string answer;  // the last JSON handed to the page
@@ -115,8 +131,8 @@ bool start(WebGame& g, std::string& error) {
     addGameBehaviours(g.registry);
     g.engine = std::make_unique<Engine>(eo, &g.registry);
     Engine& engine = *g.engine;
-    engine.log().setEcho(false);
-    engine.log().addListener(toConsole);
+    // The console folds repeated lines as the desktop's does (a warning each frame shows once a second).
+    engine.log().setConsole(toConsole);
 
     g.services = std::make_unique<GameServices>(engine, g.display.get(), ServiceOptions{false, true, false});
     g.links = std::make_unique<WebLinks>(engine.log(), engine.trace());
@@ -136,15 +152,54 @@ bool start(WebGame& g, std::string& error) {
     return true;
 }
 
+// The scene's back button, as if touched: only one that is shown and can be touched.
+void pressBackButton(WebGame& g) {
+    Engine& engine = *g.engine;
+    if (g.services->gate().shown()) return;  // the grown-up's check has its own close button
+    ToolButton* back = nullptr;
+    engine.world().forEachObject([&back](Object& object) {
+        auto* button = object.get<ToolButton>();
+        if (back || !button || button->buttonType != ButtonType::BackButton || !object.activeInHierarchy()) return;
+        auto* collider = object.get<Collider2D>();
+        if (!collider || collider->enabled()) back = button;
+    });
+    if (!back) return;
+    engine.log().info("sudsypaws: the page's back button presses " + back->object().path());
+    back->onTouchDown();
+    back->onTouchUp();
+}
+
+// The screen follows the canvas; the cameras read its shape every frame.
+void followCanvas(WebGame& g) {
+    Input& input = g.engine->input();
+    int w = g.display->width(), h = g.display->height();
+    if (w == input.screenWidth() && h == input.screenHeight()) return;
+    input.setScreenSize(w, h);
+    g.engine->log().info("sudsypaws: page " + std::to_string(w) + "x" + std::to_string(h));
+}
+
 void runFrame(WebGame& g, double now) {
     Engine& engine = *g.engine;
+    g.hidden = pageHidden() != 0;
+    double began = emscripten_get_now();
+    // Hidden, or the WebGL context lost: the game's clock stands still until it can go on.
+    if (g.hidden || !g.display->pollEvents(g.touch)) {
+        g.lastTime = -1;
+        return;
+    }
     float dt = g.lastTime < 0 ? 1.0f / 60.0f : static_cast<float>(std::min(0.1, (now - g.lastTime) / 1000.0));
     if (dt <= 0) dt = 1.0f / 60.0f;
     if (g.lastTime >= 0) g.stats.addInterval(now - g.lastTime);
     g.lastTime = now;
 
-    double began = emscripten_get_now();
-    g.display->pollEvents(g.touch);
+    followCanvas(g);
+    for (int n = takeBackPresses(); n > 0; --n) {
+        try {
+            pressBackButton(g);
+        } catch (const MissingReference& e) {
+            engine.log().error(e.what());
+        }
+    }
     TouchState touch = g.autoplay ? g.player.next(engine) : g.touch;
     if (touch.held != g.played.held || touch.x != g.played.x || touch.y != g.played.y) g.touchChangedAt = now;
     g.played = touch;
@@ -177,7 +232,8 @@ EM_BOOL onAnimationFrame(double now, void*) {
 }  // namespace
 }  // namespace sp
 
-// {"frame":N,"scene":NAME,"index":I,"width":W,"height":H,"work":{SCENE:{...}},"interval":{...},
+// {"frame":N,"scene":NAME,"index":I,"width":W,"height":H,"time":GAME_SECONDS,"hidden":B,
+//  "work":{SCENE:{...}},"interval":{...},
 //  "touch":{"held":B,"unchangedMs":MS},"gate":{"on":B,"shown":B,"passed":N,"button":[x,y]}} (frame
 //  times in ms, see WebFrameStats.h; the parental gate's button in game screen pixels)
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sp_web_status() {
@@ -188,6 +244,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sp_web_status() {
                           {"index", game->engine->scenes().buildIndex()},
                           {"width", game->display->width()},
                           {"height", game->display->height()},
+                          {"time", game->engine->time().time},
+                          {"hidden", game->hidden},
                           {"work", game->stats.workJson()},
                           {"interval", game->stats.intervalJson()},
                           {"touch", {{"held", game->played.held}, {"unchangedMs", game->lastTime - game->touchChangedAt}}}};

@@ -30,6 +30,7 @@ SITE=$WEB/site
 mkdir -p "$SITE"
 cp platform/backend/web/page/* "$SITE/"
 cp "$WEB"/sudsypaws.js "$WEB"/sudsypaws.wasm "$WEB"/sudsypaws.data "$SITE/"
+bash dev/web-page.sh "$SITE"   # icons and the offline list: after every file is in the folder
 echo "web: the page is in $SITE ($(du -sh "$SITE" | cut -f1))"
 
 if [ "${1:-}" = serve ]; then

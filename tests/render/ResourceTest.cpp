@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "RenderFixture.h"
+#include "backend/gles/GlesGraphics.h"
 #include "render/Png.h"
 
 namespace sp::test {
@@ -105,6 +106,47 @@ TEST_F(ResourceTest, ReleasedSlotsAreUsedAgainAndOldIdsStayDead) {
     readBack();
     EXPECT_TRUE(near(pixel(32, 32), {0, 0, 255}));
     EXPECT_TRUE(errors.empty());
+}
+
+// A lost WebGL context takes every GL object with it; here the same context loses them all by
+// hand. Rebuilt from what is loaded (a picture from its file, a created texture from its copy, a
+// render target and the shaders made again), the frame draws as before.
+TEST_F(ResourceTest, AfterALostContextEverythingIsMadeAgainAndDrawsAsBefore) {
+    fs::path file = fs::temp_directory_path() / "sp_render_test_lost.png";
+    const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    std::string error;
+    ASSERT_TRUE(writePngRgba(file.string(), 2, 2, rgba, &error)) << error;
+    TextureId picture = g().loadTexture(file.string());
+    TextureId green = solidTexture({0, 1, 0, 1});
+    TextureId target = g().createRenderTarget(16, 16);
+    MaterialId plain = g().loadMaterial("no-such-material");  // the plain sprite shader, as a material
+    auto frame = [&] {
+        g().beginFrame();
+        CameraView into;
+        into.target = target;
+        g().renderCamera(into, {fullScreenSprite(green)});
+        CameraView screen = screenCamera();
+        g().renderCamera(screen, {DrawItem::sprite(picture, {-5, -5, 5, 10}, Affine2{}, {}, 0, 0),
+                                  DrawItem::sprite(target, {0, -5, 5, 10}, Affine2{}, {}, 1, plain)});
+        g().endFrame();
+        readBack();
+        return rgb;
+    };
+    std::vector<uint8_t> before = frame();
+    EXPECT_TRUE(near(pixel(2, 2), {255, 0, 0}));
+    EXPECT_TRUE(near(pixel(48, 32), {0, 255, 0}));
+    for (GLuint name = 1; name < 256; ++name) {
+        glDeleteTextures(1, &name);
+        glDeleteFramebuffers(1, &name);
+        glDeleteBuffers(1, &name);
+        glDeleteProgram(name);
+    }
+    auto* gles = dynamic_cast<GlesGraphics*>(&g());
+    ASSERT_NE(gles, nullptr);
+    ASSERT_TRUE(gles->rebuildAfterContextLoss(&error)) << error;
+    EXPECT_EQ(frame(), before);
+    EXPECT_EQ(errors.size(), 1u) << "only the missing material's line";
+    fs::remove(file);
 }
 
 class BrokenShaderTest : public RenderTest {

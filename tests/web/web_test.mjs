@@ -1,55 +1,23 @@
 // The page in headless Chromium with phone emulation, played by touch: it loads with no console
 // error, a tap on Play reaches the bath, a touch drag of the soap over the kitten erases the mud,
-// the mute choice survives a reload, and the built-in player plays a whole visit. Figures (load
-// to first frame, frame times) go to stdout and to $SP_WEB_FIGURES (JSON) when set; with
+// the mute choice survives a reload, and the built-in player plays a whole visit, whose snapshot
+// is downloaded and whose share reaches the share sheet, both as the PNG of the frame. Figures
+// (load to first frame, frame times) go to stdout and to $SP_WEB_FIGURES (JSON) when set; with
 // $SP_WEB_SHOTS set, pictures of the page (in CSS pixels) are saved there.
 //
 //   node --test tests/web/web_test.mjs      (tests/web/run.sh builds the page first)
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { execFileSync } from 'node:child_process';
-import { chromium } from 'playwright-core';
-import { serve } from '../../dev/web-serve.mjs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { changedPixels, decodePng } from './png.mjs';
+import * as support from './support.mjs';
+import { finger, object, pageSpot, phones, status, toTheBath, touchDrag, waitFor } from './support.mjs';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const site = process.env.SP_WEB_SITE || join(root, 'build-web/site');
-const phones = [
-  { name: '360x640', width: 360, height: 640 },
-  { name: '412x915', width: 412, height: 915 },
-];
 const figures = {};
-
-// A picture of the page for people, when asked for.
-async function keepShot(page, phone, what) {
-  if (!process.env.SP_WEB_SHOTS) return;
-  mkdirSync(process.env.SP_WEB_SHOTS, { recursive: true });
-  await page.screenshot({ path: join(process.env.SP_WEB_SHOTS, `${phone.name}-${what}.png`), scale: 'css' });
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch { /* next */ }
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM to its path)');
-}
-
 let server, browser, base;
 
 before(async () => {
-  assert.ok(existsSync(join(site, 'index.html')), `no page in ${site}: run bash dev/web.sh first`);
-  server = await serve(site, 0);
-  base = `http://127.0.0.1:${server.address().port}/`;
-  const args = ['--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  browser = await chromium.launch({ executablePath: findChromium(), args, headless: true });
+  ({ server, browser, base } = await support.launch());
 });
 
 after(async () => {
@@ -58,59 +26,65 @@ after(async () => {
   if (process.env.SP_WEB_FIGURES) writeFileSync(process.env.SP_WEB_FIGURES, JSON.stringify(figures, null, 2) + '\n');
 });
 
-// A phone-emulated tab on the page, with every console error and page error collected.
-async function openGame(phone, { query = '', context } = {}) {
-  context ??= await browser.newContext({
-    viewport: { width: phone.width, height: phone.height }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+const openGame = (phone, options) => support.openGame(browser, base, phone, options);
+const keepShot = (page, phone, what) => support.keepShot(page, `${phone.name}-${what}`);
+
+// A share sheet for the page, as a phone has: what it is handed is kept in window.sharedFiles
+// (name, type, bytes in base64, and whether it came within a person's gesture).
+function addShareSheet(context) {
+  return context.addInitScript(() => {
+    window.sharedFiles = [];
+    navigator.canShare = (data) => Boolean(data && data.files && data.files.length);
+    navigator.share = async (data) => {
+      const file = data.files[0];
+      const gesture = Boolean(navigator.userActivation && navigator.userActivation.isActive);
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      let binary = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      window.sharedFiles.push({ name: file.name, type: file.type, gesture, base64: btoa(binary) });
+    };
   });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  page.on('pageerror', (e) => errors.push(String(e)));
-  await page.goto(base + query);
-  await started(page);
-  return { context, page, errors };
 }
 
-// Waits for the game's first frame; fails at once with the page's reason when it cannot start.
-async function started(page) {
-  await page.waitForFunction(() => window.sudsy && (window.sudsy.times.firstFrame !== null || window.sudsy.times.failure),
-    null, { timeout: 30000 });
-  const failure = await page.evaluate(() => window.sudsy.times.failure);
-  assert.equal(failure, null, `the game did not start: ${failure}`);
+// Records in window.bathStages how many seconds of game time each bath stage took, from its tool's
+// first touch to the next tool (or the tassel) becoming usable.
+function watchBathStages(page) {
+  return page.evaluate(() => {
+    const stages = window.bathStages = {}, began = {};
+    const shown = (path) => { const o = window.sudsy.object(path); return Boolean(o && o.activeInHierarchy); };
+    const usable = (path) => { const o = window.sudsy.object(path); return Boolean(o && o.colliderEnabled); };
+    const steps = [
+      ['shower', () => shown('KittyClean') && !shown('KittyBubble'), () => usable('Towel')],
+      ['towel', () => shown('MaskKittyWater'), () => usable('Dryer')],
+      ['dryer', () => shown('LocketStar'), () => shown('CurtainTassel')],
+    ];
+    const timer = setInterval(() => {
+      const s = window.sudsy.status();
+      if (s.scene === 'Velvetnook') clearInterval(timer);
+      if (s.scene !== 'Sudhollow') return;
+      for (const [name, start, end] of steps) {
+        if (!(name in began) && start()) began[name] = s.time;
+        else if (name in began && !(name in stages) && end()) stages[name] = Number((s.time - began[name]).toFixed(2));
+      }
+    }, 20);
+  });
 }
 
-const status = (page) => page.evaluate(() => window.sudsy.status());
-const object = (page, path) => page.evaluate((p) => window.sudsy.object(p), path);
-
-// Where an object of the scene is on the page, in CSS pixels.
-async function pageSpot(page, path) {
-  const o = await object(page, path);
-  assert.ok(o && o.screen, `no object '${path}' on screen`);
-  return page.evaluate(([x, y]) => window.sudsy.toPage(x, y), o.screen);
-}
-
-async function waitFor(page, what, test, timeout = 20000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const value = await test();
-    if (value) return value;
-    if (Date.now() > end) assert.fail(`timed out waiting for ${what} (scene ${(await status(page)).scene})`);
-    await page.waitForTimeout(100);
+// How much of `picture` (a decoded snapshot) looks like `shot` (a screenshot of the page, scaled
+// to it): the share of its pixels within a small difference.
+function likeness(picture, shot) {
+  let same = 0;
+  for (let y = 0; y < picture.height; ++y) {
+    const sy = Math.min(shot.height - 1, Math.floor(y * shot.height / picture.height));
+    for (let x = 0; x < picture.width; ++x) {
+      const sx = Math.min(shot.width - 1, Math.floor(x * shot.width / picture.width));
+      const i = (y * picture.width + x) * 4, j = (sy * shot.width + sx) * 4;
+      let close = true;
+      for (let k = 0; k < 3; ++k) if (Math.abs(picture.pixels[i + k] - shot.pixels[j + k]) > 48) close = false;
+      same += close ? 1 : 0;
+    }
   }
-}
-
-// A finger on the touch screen: down, moves through `points` about one frame apart, up.
-async function touchDrag(page, points) {
-  const cdp = await page.context().newCDPSession(page);
-  const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y }] : [] });
-  await touch('touchStart', points[0]);
-  for (const p of points.slice(1)) {
-    await touch('touchMove', p);
-    await page.waitForTimeout(16);
-  }
-  await touch('touchEnd');
-  await cdp.detach();
+  return same / (picture.width * picture.height);
 }
 
 // The finger's path from the soap to the kitten and back and forth across it.
@@ -143,13 +117,7 @@ for (const phone of phones) {
       figures[phone.name].home = frameFigures(await status(page), 'Home');
       await keepShot(page, phone, '1-home');
 
-      const play = await pageSpot(page, 'PlayButton');
-      await page.touchscreen.tap(play.x, play.y);
-      await waitFor(page, 'the bath', async () => (await status(page)).scene === 'Sudhollow');
-      await waitFor(page, 'the soap to be usable', async () => {
-        const soap = await object(page, 'Soap');
-        return soap && soap.activeInHierarchy && soap.colliderEnabled;
-      });
+      await toTheBath(page);
       await page.waitForTimeout(500);
 
       const kitten = await pageSpot(page, 'KittyClean');
@@ -179,7 +147,7 @@ for (const phone of phones) {
       await waitFor(page, 'the mute sprite to change', async () => (await object(page, 'MuteButton')).sprite !== before.sprite);
       const muted = (await object(page, 'MuteButton')).sprite;
       await page.reload();
-      await started(page);
+      await support.started(page);
       await page.waitForTimeout(300);
       assert.equal((await object(page, 'MuteButton')).sprite, muted);
       const manager = await object(page, 'SoundManager');
@@ -189,12 +157,21 @@ for (const phone of phones) {
     });
 
     // Home, bath and spa, played by the built-in player through the same touch input, to the
-    // rating panel on the spa's last panel. The share on the way waits for the parental gate,
-    // on in the browser, whose button the player holds.
-    test('the built-in player plays a whole visit to the rating panel', async () => {
+    // rating panel on the spa's last panel. The snapshot on the way is offered as a download and
+    // the share waits for the parental gate, on in the browser, whose button the player holds;
+    // the share sheet opens at the next touch, as browsers require. Both carry the frame's PNG.
+    test('the built-in player plays a whole visit; its snapshot and share carry the frame', async () => {
+      const context = await support.phoneContext(browser, phone);
+      await addShareSheet(context);
+      const snapshots = [];
+      context.on('page', (p) => p.on('download', async (download) => {
+        const shot = decodePng(await p.screenshot());  // the frame as it is now, beside the snapshot's
+        snapshots.push({ name: download.suggestedFilename(), bytes: readFileSync(await download.path()), shot });
+      }));
       // A smaller canvas: the player's moves do not depend on it, and the visit takes less time.
-      const { context, page, errors } = await openGame(phone, { query: '?autoplay&seed=7&maxside=960' });
+      const { page, errors, lines } = await openGame(phone, { query: '?autoplay&seed=7&maxside=960', context });
       const started = Date.now();
+      await watchBathStages(page);
       await waitFor(page, 'the rating panel',
         async () => (await page.evaluate(() => window.sudsy.activeWith('RatePanel'))).length > 0, 300000);
       const reached = await status(page);
@@ -205,6 +182,46 @@ for (const phone of phones) {
       await page.waitForTimeout(1000);  // the panel settles
       await keepShot(page, phone, '4-rating');
       (figures[phone.name] ??= {}).visitToRatingPanelSeconds = Math.round((Date.now() - started) / 1000);
+
+      // The snapshot: a download of a PNG as large as the game screen that shows the frame.
+      await waitFor(page, 'the snapshot download', async () => snapshots.length > 0, 10000);
+      const snap = snapshots[0];
+      assert.match(snap.name, /^\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.png$/);
+      const picture = decodePng(snap.bytes);
+      assert.deepEqual([picture.width, picture.height], [reached.width, reached.height]);
+      const alike = likeness(picture, snap.shot);
+      figures[phone.name].snapshotLikeness = Number(alike.toFixed(3));
+      assert.ok(alike > 0.7, `the snapshot shows the frame: only ${(alike * 100).toFixed(1)}% of it matches the page`);
+
+      // The share sheet opens only within a person's gesture: a touch hands over a share still
+      // waiting for one. (Playwright's calls into the page count as gestures too, so it may
+      // already have gone.)
+      if (await page.evaluate(() => window.sudsy.outbound.waiting) > 0) {
+        const f = await finger(page);
+        await f.down({ x: 10, y: 10 });
+        await f.up();
+      }
+      const shared = await waitFor(page, 'the share sheet', async () => (await page.evaluate(() => window.sharedFiles))[0]);
+      assert.equal(shared.type, 'image/png');
+      assert.equal(shared.gesture, true, 'the share sheet was opened within the touch');
+      const sharedPicture = decodePng(Buffer.from(shared.base64, 'base64'));
+      assert.deepEqual([sharedPicture.width, sharedPicture.height], [reached.width, reached.height]);
+      assert.ok(likeness(sharedPicture, picture) > 0.5, 'the shared picture is of the same scene');
+
+      // The shower's stage lasts its 6 s of game time at the page's own frame rate (software
+      // WebGL runs here well below 60 frames a second), the towel's 8 s, the dryer's 6 s.
+      const stages = await page.evaluate(() => window.bathStages);
+      figures[phone.name].bathStageSeconds = stages;
+      for (const [stage, seconds] of [['shower', 6], ['towel', 8], ['dryer', 6]]) {
+        assert.ok(stages[stage] >= seconds - 0.1 && stages[stage] < seconds + 2,
+          `the ${stage} took ${stages[stage]} s of game time (${seconds} s held)`);
+      }
+
+      // The dryer's warning for each frame it is held shows once, then once a second as a count.
+      const dryer = lines.filter((l) => l.includes('CurrentCleaningTools not assigned'));
+      figures[phone.name].dryerWarningLines = dryer.length;
+      assert.ok(dryer.length > 0 && dryer.length < 20, `the dryer's warning was printed ${dryer.length} times`);
+      assert.ok(dryer.some((l) => /\(repeated \d+ times?\)/.test(l)), 'the repeats are counted');
       assert.deepEqual(errors, []);
       await context.close();
     });

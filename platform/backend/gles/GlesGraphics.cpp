@@ -74,17 +74,7 @@ bool GlesGraphics::initialise(std::string* error) {
     const uint8_t white[4] = {255, 255, 255, 255}, clear[4] = {0, 0, 0, 0};
     white_ = createTexture(1, 1, white);
     clear_ = createTexture(1, 1, clear);
-
-    std::vector<uint16_t> indices = quadIndices();
-    glGenBuffers(1, &indexBuffer_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
-                 GL_STATIC_DRAW);
-    glGenBuffers(1, &vertexBuffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    for (GLuint attribute = 0; attribute < 3; ++attribute) glEnableVertexAttribArray(attribute);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);  // mirrored sprites (negative scale) turn their quads around
+    makeBuffers();
 
     programFor("sprite");  // program 0
     if (setup_.drawCaches) drawList_.setAreas(this);
@@ -96,6 +86,20 @@ bool GlesGraphics::initialise(std::string* error) {
     matrixStack_.reserve(8);
     uploadReadPictures();  // and free their pixels: the rest are uploaded when asked for
     return true;
+}
+
+void GlesGraphics::makeBuffers() {
+    std::vector<uint16_t> indices = quadIndices();
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &vertexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    vertexBufferBytes_ = 0;
+    for (GLuint attribute = 0; attribute < 3; ++attribute) glEnableVertexAttribArray(attribute);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);  // mirrored sprites (negative scale) turn their quads around
 }
 
 // --- Frame ----------------------------------------------------------------------------------

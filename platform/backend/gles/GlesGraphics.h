@@ -85,6 +85,13 @@ public:
 
     void readPixels(std::vector<uint8_t>& rgb, int& width, int& height) override;
 
+    // After the context lost everything it held (a WebGL context given back by the browser),
+    // with the new one current: every texture, render target, shader and buffer is made again
+    // from what is loaded (pictures read again from their files, created textures from a copy of
+    // their pixels; render targets and cached layers start empty). False with one line when the
+    // new context lacks what it needs.
+    bool rebuildAfterContextLoss(std::string* error);
+
 private:
     // One drawing into a render target: its version and the part of the target it touched.
     struct Change {
@@ -104,6 +111,7 @@ private:
         uint64_t forgotten = 0;  // the latest version whose area is no longer known
         RectF visibleArea{0, 0, 1, 1};  // texture coordinates outside which it shows nothing
         uint32_t generation = 0;  // counts the releases of this slot (see kSlotBits)
+        std::vector<uint8_t> pixels;    // a created texture's GL pixels, to make it again (tiny ones)
     };
     // A texture id is its slot's index + 1 in the low kSlotBits and the slot's generation above:
     // released slots are used again (the slot table stays as large as the most textures alive at
@@ -158,6 +166,7 @@ private:
 
     explicit GlesGraphics(const RenderSetup& setup);
     bool initialise(std::string* error);
+    void makeBuffers();  // the quads' index and vertex buffers, and the fixed GL state
     void reportError(const std::string& line);
 
     // Resources (GlesResources.cpp)

@@ -16,6 +16,17 @@ namespace sp {
 namespace {
 
 // The canvas's box on the page, in CSS pixels.
+// Tells the page that the picture is lost (it waits a moment for it to come back, then says so)
+// or back.
+EM_JS(void, reportContext, (int lost), {
+    if (lost && Module.onContextLost) Module.onContextLost();
+    if (!lost && Module.onContextRestored) Module.onContextRestored();
+});
+
+EM_JS(void, reportContextRefused, (const char* text), {
+    if (Module.onContextRefused) Module.onContextRefused(UTF8ToString(text));
+});
+
 EM_JS(void, canvasBox, (const char* selector, double* box), {
     var canvas = document.querySelector(UTF8ToString(selector));
     var r = canvas ? canvas.getBoundingClientRect() : { left: 0, top: 0, width: 0, height: 0 };
@@ -36,21 +47,8 @@ public:
     }
 
     bool open(const RenderSetup& setup, std::string* error) {
-        const char* s = selector_.c_str();
-        EmscriptenWebGLContextAttributes attributes;
-        emscripten_webgl_init_context_attributes(&attributes);
-        attributes.alpha = EM_FALSE;
-        attributes.depth = EM_FALSE;
-        attributes.stencil = EM_FALSE;
-        attributes.antialias = EM_FALSE;
-        attributes.majorVersion = 1;
-        attributes.minorVersion = 0;
         if (!sizeCanvas()) return fail(error, "no canvas '" + selector_ + "' on the page, or it has no size");
-        gameWidth_ = drawableWidth_;
-        gameHeight_ = drawableHeight_;
-        context_ = emscripten_webgl_create_context(s, &attributes);
-        if (context_ <= 0) return fail(error, "no WebGL 1 context on '" + selector_ + "'");
-        emscripten_webgl_make_context_current(context_);
+        if (!makeContext()) return fail(error, "no WebGL 1 context on '" + selector_ + "'");
         graphics_ = GlesGraphics::create(setup, error);
         if (!graphics_) return false;
         updateScreen();
@@ -62,7 +60,13 @@ public:
     int width() const override { return gameWidth_; }
     int height() const override { return gameHeight_; }
 
+    // False while the WebGL context is lost: the game waits, its clock standing still.
     bool pollEvents(TouchState& touch) override {
+        if (restored_) {
+            restored_ = false;
+            rebuild();
+        }
+        if (lost_) return false;
         if (resized_) {
             resized_ = false;
             if (sizeCanvas()) updateScreen();
@@ -88,6 +92,36 @@ private:
         return false;
     }
 
+    bool makeContext() {
+        EmscriptenWebGLContextAttributes attributes;
+        emscripten_webgl_init_context_attributes(&attributes);
+        attributes.alpha = EM_FALSE;
+        attributes.depth = EM_FALSE;
+        attributes.stencil = EM_FALSE;
+        attributes.antialias = EM_FALSE;
+        attributes.majorVersion = 1;
+        attributes.minorVersion = 0;
+        context_ = emscripten_webgl_create_context(selector_.c_str(), &attributes);
+        if (context_ <= 0) return false;
+        emscripten_webgl_make_context_current(context_);
+        return true;
+    }
+
+    // The browser gave the context back empty: a fresh handle on it (emscripten's tables of GL
+    // objects start again) and everything the renderer held made again.
+    void rebuild() {
+        std::string error;
+        // The old handle is left alone: destroying it would also take the canvas's touch and
+        // mouse listeners with it.
+        if (!makeContext()) error = "the browser gave no WebGL context back";
+        else if (graphics_->rebuildAfterContextLoss(&error)) {
+            lost_ = false;
+            reportContext(0);
+            return;
+        }
+        reportContextRefused(error.c_str());
+    }
+
     // Gives the canvas as many pixels as it has device pixels on the page, within the cap.
     bool sizeCanvas() {
         double cssWidth = 0, cssHeight = 0;
@@ -103,8 +137,8 @@ private:
         int w = static_cast<int>(std::lround(width)), h = static_cast<int>(std::lround(height));
         if (w <= 0 || h <= 0) return false;
         emscripten_set_canvas_element_size(selector_.c_str(), w, h);
-        drawableWidth_ = w;
-        drawableHeight_ = h;
+        drawableWidth_ = gameWidth_ = w;  // the game screen takes the canvas's shape
+        drawableHeight_ = gameHeight_ = h;
         return true;
     }
 
@@ -124,6 +158,23 @@ private:
         emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &CanvasDisplay::onMouse);
         emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &CanvasDisplay::onMouse);
         emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &CanvasDisplay::onResize);
+        emscripten_set_webglcontextlost_callback(s, this, EM_TRUE, &CanvasDisplay::onContextLost);
+        emscripten_set_webglcontextrestored_callback(s, this, EM_TRUE, &CanvasDisplay::onContextRestored);
+    }
+
+    // Handled (the browser's default is to never give the context back).
+    static EM_BOOL onContextLost(int, const void*, void* self) {
+        auto& d = *static_cast<CanvasDisplay*>(self);
+        d.lost_ = true;
+        d.pending_.clear();
+        d.finger_ = false;
+        reportContext(1);
+        return EM_TRUE;
+    }
+
+    static EM_BOOL onContextRestored(int, const void*, void* self) {
+        static_cast<CanvasDisplay*>(self)->restored_ = true;
+        return EM_TRUE;
     }
 
     // A new touch state after the older ones; moves with the same held state merge into one.
@@ -139,15 +190,18 @@ private:
         last_ = t;
     }
 
-    // Page coordinates (CSS pixels) to game-screen pixels.
+    // Page coordinates (CSS pixels) to game-screen pixels, through the letterbox the game is
+    // drawn in (none while the game has the canvas's shape).
     void place(TouchState& t, double clientX, double clientY) {
         double box[4] = {0, 0, 1, 1};
         canvasBox(selector_.c_str(), box);
         double scaleX = box[2] > 0 ? drawableWidth_ / box[2] : 1, scaleY = box[3] > 0 ? drawableHeight_ / box[3] : 1;
         const ScreenSurface& s = graphics_->screen();
         double top = s.drawableHeight - s.game.y - s.game.height;
-        t.x = static_cast<float>((clientX - box[0]) * scaleX - s.game.x);
-        t.y = static_cast<float>((clientY - box[1]) * scaleY - top);
+        double toGameX = s.game.width > 0 ? static_cast<double>(gameWidth_) / s.game.width : 1;
+        double toGameY = s.game.height > 0 ? static_cast<double>(gameHeight_) / s.game.height : 1;
+        t.x = static_cast<float>(((clientX - box[0]) * scaleX - s.game.x) * toGameX);
+        t.y = static_cast<float>(((clientY - box[1]) * scaleY - top) * toGameY);
     }
 
     // The first finger down is the primary touch until it lifts; others are ignored.
@@ -192,6 +246,7 @@ private:
     int drawableWidth_ = 0, drawableHeight_ = 0;
     int gameWidth_ = 0, gameHeight_ = 0;
     bool resized_ = false;
+    bool lost_ = false, restored_ = false;
     bool finger_ = false;
     long fingerId_ = 0;
     TouchState last_;

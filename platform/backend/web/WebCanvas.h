@@ -2,9 +2,13 @@
 // desktop), sized to the canvas in device pixels, and the canvas's touch and mouse events as one
 // primary touch (the first finger down, or mouse button 1).
 //
-// The game screen keeps the shape the canvas had when the display was made; if the page is
-// resized later (a phone turned round) the screen is letterboxed into it, like the desktop window.
-// Touch coordinates are game-screen pixels, origin top-left, like every other Display.
+// The game screen has the canvas's shape and follows it when the page is resized (a phone turned
+// round): width() and height() change, and the game reads them each frame. Touch coordinates are
+// game-screen pixels, origin top-left, like every other Display.
+//
+// A lost WebGL context (the GPU reset, the browser reclaiming memory) is waited out: pollEvents()
+// answers false until the browser gives it back, then the renderer makes everything again and
+// the game carries on. If the browser refuses, the page is told (Module.onContextRefused).
 //
 //   std::string error;
 //   auto display = createCanvasDisplay("#canvas", 1920, &error, setup);   // WebGL current

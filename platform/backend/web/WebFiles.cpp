@@ -27,13 +27,15 @@ EM_JS(void, handOver, (const char* name, const char* type, const unsigned char* 
     };
     if (!share) return download();
     var file = new File([data], fileName, { type: mime });
-    if (navigator.canShare && navigator.share && navigator.canShare({ files: [file] })) {
+    if (!(navigator.canShare && navigator.share && navigator.canShare({ files: [file] }))) return download();
+    // The share sheet opens only within a person's gesture: now, or at the end of the next touch.
+    var share = function(last) {
         navigator.share({ files: [file], title: fileName }).catch(function(e) {
             if (e && e.name !== 'AbortError') download();
         });
-    } else {
-        download();
-    }
+        return true;
+    };
+    if (Module.whenGesture) Module.whenGesture(share); else share();
 });
 
 bool hand(const std::string& path, const std::string& type, bool share) {

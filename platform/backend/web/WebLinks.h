@@ -7,8 +7,11 @@
 //   WebLinks links(engine.log(), engine.trace());
 //   engine.setService<Links>(&links);
 //
-// Errors: a refused address gives one warning naming it and false. A tab the browser's pop-up
-// blocker stops is not known to the game (the request counts as made).
+// A tab opens only within a person's gesture: at once when the request comes inside one, or at
+// the end of the next touch (see page.js, Module.whenGesture). The log says "Links: opening
+// ADDRESS in a new tab" once the tab did open, or warns that the browser did not open it.
+//
+// Errors: a refused address gives one warning naming it and false.
 #pragma once
 
 #include <string>
@@ -22,8 +25,11 @@ class Trace;
 
 class WebLinks final : public Links {
 public:
-    WebLinks(Log& log, Trace& trace) : log_(log), trace_(trace) {}
+    WebLinks(Log& log, Trace& trace);
+    ~WebLinks() override;
     bool open(const std::string& url) override;
+    // How a request ended, told by the page.
+    void opened(const std::string& address, bool done);
 
 private:
     Log& log_;
