@@ -5,11 +5,20 @@
 // the number of objects and the memory in use:
 //   monkey: minute 3 (Sudhollow): 3600 frames, 1.42 ms a frame (max 9.80), 212 objects, 96.4 MB
 //   monkey: Sudhollow: 6000 frames, 183 touches, no unexpected error
-// The same seed gives the same touches. Errors: any unexpected error line makes finish() false.
+// Each scene's first visit in the monkey's turn is short (20 s), so that all have been seen early;
+// from then on memory must stay flat: finish() reports the memory at the start and the end, and
+// fails when it grew by more than 2 MB after every scene's first visit (the highest afterwards
+// against the highest before). Memory is the heap in use (the sanitizer's count under ASan) and,
+// without a sanitizer, the resident size too.
+//   monkey: memory: 139.4 MB at the start, 167.6 MB at the end (heap 61.0, 88.2 MB); after every
+//   scene's first visit (minute 2) it grew by 0.0 MB resident, 0.1 MB heap: flat
+// The same seed gives the same touches. Errors: any unexpected error line, or memory that grew,
+// makes finish() false.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "core/Input.h"
@@ -43,6 +52,11 @@ private:
     Vec2 randomTarget();
     void endScene();
     void reportMinute();
+    struct Memory {
+        double resident = 0, heap = 0;  // MB
+    };
+    Memory measure();
+    bool memoryHeld();
 
     Engine& engine_;
     Random random_;
@@ -64,6 +78,11 @@ private:
     long minuteFrames_ = 0;
     double frameMs_ = 0, maxFrameMs_ = 0;
     std::chrono::steady_clock::time_point last_;
+    // Memory: scenes whose visit has ended; the highest before and after all had one.
+    std::set<std::string> visited_;
+    bool toured_ = false;
+    int touredAtMinute_ = 0, loadsAsked_ = 0;
+    Memory startMemory_, lastMemory_, baseline_, highestAfter_;
 };
 
 }  // namespace sp

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The monkey soak: MINUTES (default 5) of game time of random taps, drags and holds through every
 # scene of the build list, headless, with the executable of BUILD_DIR (default build-asan, the
-# sanitizer build). Prints the monkey's report (a line a minute and one a scene) and a count of
-# the warning and error lines; exit code 1 on an unexpected error line or a sanitizer report.
+# sanitizer build). Prints the monkey's report (a line a minute and one a scene, the memory at the
+# start and the end) and a count of the warning and error lines; exit code 1 on an unexpected
+# error line, a sanitizer report, or memory that grew by more than 2 MB after every scene's first
+# visit (each scene's first visit in the monkey's turn lasts 20 s, so that even a short run
+# judges it).
 #   bash bench/soak/run.sh 30 build        # half an hour of game time on the release build
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -20,7 +23,7 @@ grep '^monkey:' "$data/stdout" || true
 echo "lines on stderr, by count:"
 sort "$data/stderr" | uniq -c | sort -rn | head -15
 if [ "$rc" != 0 ]; then
-  echo "soak: FAILED (exit code $rc)"
+  echo "soak: FAILED (exit code $rc: an unexpected error line, memory that grew, or a sanitizer report; see above)"
   exit 1
 fi
 echo "soak: $minutes minutes of game time, seed $seed, no unexpected error"
