@@ -122,6 +122,8 @@ TouchState Autoplay::holdGate(Engine& e, bool shown) {
     return touch_;
 }
 
+bool Autoplay::backHome(Engine& e) const { return visitOver_ && e.scenes().buildIndex() == 0; }
+
 TouchState Autoplay::home(Engine& e) {
     Object* play = find(e, "PlayButton");
     if (!play || pressedPlay_ || visitOver_) return touch_;

@@ -7,7 +7,7 @@
 // announces the powder stage it plays on (AutoplayFinale.cpp): it brushes the face until the
 // perfume opens, holds the perfume for three sprays, pulls the tassel, dresses the kitten (each
 // button several times), takes a snapshot and shares one, presses Done, gives four stars and
-// presses the rate button, which leads home, where it stops. At a scene it has no plan for, it
+// presses the rate button, which leads home, where it stops (backHome()). At a scene it has no plan for, it
 // lets go and says so in the log once. Whenever the parental gate is shown (before a share or a
 // link) it holds the gate's button until the gate lets the request through.
 #pragma once
@@ -30,6 +30,8 @@ public:
     // A name for the moment just played worth a picture ("Sudhollow-Soap", ...), or empty: a
     // little while after each scene opens, each tool is taken up and the tassel is pulled.
     std::string milestone();
+    // The visit is over and the home screen is back: nothing more to play.
+    bool backHome(Engine& engine) const;
     // milestone() after the coming frame will name a moment.
     bool milestoneDue() const { return milestoneIn_ == 0; }
     // With pauses on, before its first press at each step the scene's idle hint offers, the

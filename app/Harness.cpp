@@ -29,6 +29,10 @@
 namespace sp {
 namespace {
 
+// A whole visit takes about 6 minutes of game time; a headless autoplay without --frames gives
+// up (exit code 1) when it has not come back home after ten times that.
+constexpr long kLongestAutoplayFrames = 60L * 3600;
+
 std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/sudsypaws";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/sudsypaws";
@@ -117,6 +121,8 @@ struct RunFailures {
     int screenshots = 0;
     bool traceReported = false;
     bool unexpectedErrors = false;  // seen by the monkey
+    int scriptEvents = 0;           // input script events that named no object
+    bool autoplayUnfinished = false;
 
     void checkTrace(Engine& engine) {
         if (traceReported || !engine.trace().failed()) return;
@@ -129,7 +135,11 @@ struct RunFailures {
             std::fprintf(stderr, "sudsypaws: %d screenshot%s could not be saved (see above)\n", screenshots,
                          screenshots == 1 ? "" : "s");
         }
-        return screenshots > 0 || traceReported || unexpectedErrors ? 1 : 0;
+        if (scriptEvents > 0) {
+            std::fprintf(stderr, "sudsypaws: --input: %d event%s named no object (see above)\n", scriptEvents,
+                         scriptEvents == 1 ? "" : "s");
+        }
+        return screenshots > 0 || traceReported || unexpectedErrors || scriptEvents > 0 || autoplayUnfinished ? 1 : 0;
     }
 };
 
@@ -184,7 +194,8 @@ int runGame(const Options& o) {
     addPhysicsComponents(registry);
     addGameBehaviours(registry);
     setup.pictures = readStartPicturesAhead(eo.contentDir, o.scene, registry);
-    std::string displayNote;
+    std::string displayNote, setupNote;
+    setup.onInfo = [&setupNote](const std::string& note) { setupNote = note; };
     std::unique_ptr<Display> display = openDisplay(o, headless, setup, displayNote);
     if (display) {
         eo.screenWidth = display->width();
@@ -197,6 +208,7 @@ int runGame(const Options& o) {
     if (!o.traceFile.empty() && !engine.trace().open(o.traceFile, &error)) return fail("sudsypaws: --trace: " + error);
     engine.setProfiling(o.profile);
     if (!displayNote.empty()) engine.log().warning(displayNote);
+    if (!setupNote.empty()) engine.log().info("sudsypaws: " + setupNote);
 
     // No advertising package and, headless or when asked, no browser: both only record.
     // Headless, the screen is drawn only for the pictures taken of it (unless asked to draw it
@@ -213,7 +225,11 @@ int runGame(const Options& o) {
     if (!loadStartScene(engine, o.scene, &error)) return fail("sudsypaws: " + error);
     if (setup.pictures) setup.pictures->dropUntaken();  // read ahead, and not in the scene after all
     // The first lines are out: a trace that cannot take them (a full disk) is refused at start.
-    if (engine.trace().enabled() && !engine.trace().flush()) return fail("sudsypaws: --trace: " + engine.trace().error());
+    if (engine.trace().enabled() && !engine.trace().flush()) {
+        std::string why = engine.trace().error();
+        engine.trace().discard();
+        return fail("sudsypaws: --trace: " + why);
+    }
     // Read once the run is sure to go ahead; a broken file leaves the links dead, not the game.
     if (!services.readLinkSettings(eo.contentDir, &error)) engine.log().error(error);
     if (!services.readGateSetting(eo.contentDir, GateBuild::Desktop, &error)) engine.log().error(error);
@@ -284,7 +300,19 @@ int runGame(const Options& o) {
         if (paced) pace(pacer, engine);
         if (scripted && script.afterFrame(frame, engine)) break;
         if (headless && o.frames < 0 && !scripted && !o.autoplay && !monkey) break;  // headless with nothing to do: one frame
+        if (headless && o.frames < 0 && !scripted && !monkey && o.autoplay) {
+            // Nobody watches and no length was given: the run ends with the visit, or fails
+            // where the player cannot finish it.
+            if (player.backHome(engine)) break;
+            if (frame + 1 >= kLongestAutoplayFrames) {
+                engine.log().error("sudsypaws: --autoplay: the visit did not come back home within " +
+                                   std::to_string(kLongestAutoplayFrames / 3600) + " minutes of game time");
+                failures.autoplayUnfinished = true;
+                break;
+            }
+        }
     }
+    failures.scriptEvents = script.failedEvents();
     if (monkey && !monkey->finish()) failures.unexpectedErrors = true;
     if (display) display->leaveToExit();  // the process ends when this returns
     return failures.exitCode(engine);

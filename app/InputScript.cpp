@@ -109,6 +109,7 @@ bool InputScript::aim(Engine& engine, const std::string& name, Vec2& screen, int
     Object* o = findByNameOrPath(engine.world(), name);
     Camera* cam = engine.mainCamera();
     if (!o || !cam) {
+        ++failed_;
         engine.log().error(path_ + ":" + std::to_string(line) + ": " +
                            (o ? "no main camera to aim with" : "no object named '" + excerpt(name) + "'"));
         return false;
@@ -172,6 +173,7 @@ bool InputScript::afterFrame(long frame, Engine& engine) {
         } else if (Object* o = findByNameOrPath(engine.world(), e.name)) {
             engine.trace().event("dump", dumpObject(*o));
         } else {
+            ++failed_;
             engine.log().error(path_ + ":" + std::to_string(e.line) + ": no object named '" + excerpt(e.name) + "' to dump");
         }
     }

@@ -7,7 +7,8 @@
 //   F quit
 // NAME is an object's name or a "Parent/Child" path, aimed at through the main camera.
 // Frames and drag lengths go up to kMaxScriptFrame; a drag's frames are worked out as they come,
-// so a long one costs nothing ahead. Coordinates must be finite numbers.
+// so a long one costs nothing ahead. Coordinates must be finite numbers. An event whose NAME
+// names no object is an error line when its frame comes, and counts in failedEvents().
 #pragma once
 
 #include <map>
@@ -42,6 +43,8 @@ public:
     // Dumps and quits of `frame`, after it ran; true when the script asks to quit.
     bool afterFrame(long frame, Engine& engine);
     size_t eventCount() const { return events_.size(); }
+    // Events that named no object (each was an error line): the run then ends with exit code 1.
+    int failedEvents() const { return failed_; }
 
 private:
     // A drag under way: pressed at `start` on `from`, at `to` after `frames` frames, released after.
@@ -58,6 +61,7 @@ private:
     std::map<long, TouchState> releases_;  // the frame after a tap: the finger lifts
     Drag drag_;
     TouchState touch_;
+    int failed_ = 0;
 };
 
 }  // namespace sp

@@ -1,5 +1,8 @@
 #include "Trace.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -13,10 +16,20 @@ bool Trace::open(const std::string& path, std::string* error) {
     close();
     error_.clear();
     path_ = path;
+    struct stat st {};
+    created_ = ::stat(path.c_str(), &st) != 0;
     file_ = std::fopen(path.c_str(), "w");
+    if (!file_) created_ = false;
     if (!file_ && error) *error = "cannot write trace file " + excerpt(path, 200) + ": " + std::strerror(errno);
     if (file_) std::setvbuf(file_, nullptr, _IOFBF, size_t(1) << 16);
     return file_ != nullptr;
+}
+
+void Trace::discard() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    if (created_) ::unlink(path_.c_str());
+    created_ = false;
 }
 
 void Trace::noteFailure() {

@@ -24,6 +24,9 @@ public:
     bool open(const std::string& path, std::string* error);
     // Flushes and closes; false (with error() set) when the last lines could not be written.
     bool close();
+    // Closes and removes the file when open() made it (a trace that failed at start leaves no
+    // empty file); a file that was there before, or a device such as /dev/full, stays.
+    void discard();
     // Pushes buffered lines to the file now; false when that (or an earlier write) failed.
     bool flush();
     bool enabled() const { return file_ != nullptr; }
@@ -42,6 +45,7 @@ private:
     std::FILE* file_ = nullptr;
     std::string path_;
     std::string error_;
+    bool created_ = false;  // open() made the file
     uint64_t frame_ = 0;
     double t_ = 0;
 };

@@ -60,6 +60,8 @@ struct RenderSetup {
     std::string fontPath;                 // empty: Quicksand Bold, else DejaVu Sans Bold
     // One line per problem (file and cause). Empty: written to stderr as "[error] ...".
     std::function<void(const std::string&)> onError;
+    // One line about how the display was set up (said once, when it is made). Empty: not said.
+    std::function<void(const std::string&)> onInfo;
     // Draw less for the same pixels: leave out pictures hidden under opaque ones, keep each
     // camera's unchanging leading run of pictures in a cached layer, and draw a large picture
     // only where its texels are visible, its opaque area unblended (off: every item, whole).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end checks of the sudsypaws harness: a scripted drag seen in the trace, and bad input
-# (scene, script line, option, a folder for a file, a full disk) refused with one error line and
-# exit code 2; files that cannot be written mid-run (screenshot, trace) end the run with code 1.
+# (scene, script line, option, a folder or a pipe for a file, a full disk) refused with one error
+# line and exit code 2; files that cannot be written mid-run (screenshot, trace) and scripted
+# touches on no object end the run with code 1; the built-in player ends the visit by itself.
 set -u
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -51,6 +52,25 @@ expect_exit2 "a trace on a full disk" --content "$content" --trace /dev/full --f
 check "full-disk trace error says why" grep -q 'trace file /dev/full: No space left on device' "$out/stderr"
 expect_exit2 "a folder as the input script" --content "$content" --input "$out"
 check "folder script error says it is a folder" grep -q 'is a folder, not a file' "$out/stderr"
+# A pipe as the input script, or as the settings file, is refused at once instead of waited on.
+mkfifo "$out/pipe.txt"
+timeout 60 "$bin" --headless --content "$content" --data-dir "$out" --input "$out/pipe.txt" >"$out/stdout" 2>"$out/stderr"
+rc=$?
+check "a pipe as the input script: exit code 2 (got $rc)" test "$rc" = 2
+check "a pipe as the input script: one error line saying so" \
+  test "$(grep -c 'pipe.txt: is not a regular file' "$out/stderr")" = 1
+mkdir -p "$out/piped-data" && mkfifo "$out/piped-data/prefs.json"
+timeout 60 "$bin" --headless --content "$content" --data-dir "$out/piped-data" --frames 5 >/dev/null 2>"$out/stderr"
+rc=$?
+check "a pipe as the settings file: the game goes on (exit code $rc)" test "$rc" = 0
+check "a pipe as the settings file: one error line saying so" \
+  test "$(grep -c 'prefs.json: is not a regular file' "$out/stderr")" = 1
+# A scripted touch (or dump) that names no object is an error, and the run's exit code says so.
+printf '3 tap NoSuchObject\n4 dump NoSuchObject\n' >"$out/nothing.txt"
+"$bin" --headless --content "$content" --data-dir "$out" --input "$out/nothing.txt" --frames 10 >/dev/null 2>"$out/stderr"
+rc=$?
+check "a touch on no object: exit code 1 (got $rc)" test "$rc" = 1
+check "a touch on no object: its line named" grep -q "nothing.txt:1: no object named 'NoSuchObject'" "$out/stderr"
 folder_content="$out/folder-content"
 cp -r "$content" "$folder_content" && rm "$folder_content/scenes/Drag.json" && mkdir "$folder_content/scenes/Drag.json"
 expect_exit2 "a folder as the scene file" --content "$folder_content"
@@ -79,9 +99,40 @@ if mount -t tmpfs -o size=64k tmpfs "$small" 2>/dev/null; then
   umount "$small"
   check "trace full mid-run: exit code 1 (got $rc)" test "$rc" = 1
   check "trace full mid-run: one error line" test "$(grep -c 'No space left on device' "$out/stderr")" = 1
+  # A trace on a disk that is full from the start: refused at start, and no empty file is left.
+  mount -t tmpfs -o size=64k tmpfs "$small"
+  head -c 65536 /dev/zero >"$small/filler" 2>/dev/null
+  "$bin" --headless --content "$content" --data-dir "$out" --trace "$small/t.jsonl" --frames 5 >/dev/null 2>"$out/stderr"
+  rc=$?
+  left=$(ls "$small" | tr '\n' ' ')
+  umount "$small"
+  check "trace full at start: exit code 2 (got $rc)" test "$rc" = 2
+  check "trace full at start: the reason" grep -q 't.jsonl: No space left on device' "$out/stderr"
+  check "trace full at start: no empty trace file left (found: $left)" test "$left" = "filler "
 else
-  echo "skip trace full mid-run (cannot mount a small file system here)"
+  echo "skip trace full mid-run and at start (cannot mount a small file system here)"
 fi
+
+# With the address space limited (1 GB) a phone-sized surface still opens: the software
+# renderer's threads are cut to what the limit holds, said once. (Not under AddressSanitizer,
+# which needs the address space for itself.)
+if ! ldd "$bin" 2>/dev/null | grep -q libasan; then
+  (ulimit -v 1048576; env -u LP_NUM_THREADS "$bin" --headless --size 1080x1920 --content "$(dirname "$bin")/content" \
+    --data-dir "$out" --frames 3 --screenshot 2:"$out/limited.png" >"$out/stdout" 2>"$out/stderr")
+  rc=$?
+  check "address space of 1 GB at 1080x1920: exit code 0 (got $rc)" test "$rc" = 0
+  check "address space of 1 GB: the picture is saved" test -s "$out/limited.png"
+  check "address space of 1 GB: the cut threads are said once" \
+    test "$(cat "$out/stdout" "$out/stderr" | grep -c 'software raster threads (address space limited to 1024 MB)')" = 1
+fi
+
+# Headless, the built-in player without --frames plays the visit and ends once it is back home.
+real_data="$out/visit"
+timeout 300 "$bin" --headless --size 108x192 --content "$(dirname "$bin")/content" --data-dir "$real_data" --autoplay \
+  >"$out/stdout" 2>"$out/stderr"
+rc=$?
+check "autoplay without --frames: ends with exit code 0 (got $rc)" test "$rc" = 0
+check "autoplay without --frames: it ended back home" grep -q 'back to the home screen' "$out/stdout" "$out/stderr"
 
 # The monkey soak visits every scene of the build list; the broken one's error is unexpected.
 "$bin" --headless --content "$content" --data-dir "$out" --monkey 5 --frames 600 >"$out/stdout" 2>"$out/stderr"

@@ -5,6 +5,7 @@
 
 #include "RenderFixture.h"
 #include "backend/gles/GlesGraphics.h"
+#include "backend/gles/RasterThreads.h"
 #include "render/Png.h"
 
 namespace sp::test {
@@ -147,6 +148,15 @@ TEST_F(ResourceTest, AfterALostContextEverythingIsMadeAgainAndDrawsAsBefore) {
     EXPECT_EQ(frame(), before);
     EXPECT_EQ(errors.size(), 1u) << "only the missing material's line";
     fs::remove(file);
+}
+
+// In a process with a limited address space Mesa's driver crashes making its context when it
+// starts a thread per core: the threads are cut to what the limit holds.
+TEST(RasterThreadsTest, AnAddressSpaceLimitCutsTheThreadsToWhatItHolds) {
+    constexpr unsigned long long kMb = 1024ULL * 1024;
+    const std::pair<unsigned long long, int> cases[] = {
+        {0, 0}, {256 * kMb, 1}, {768 * kMb, 1}, {1024 * kMb, 3}, {2048 * kMb, 9}, {4096 * kMb, 22}};
+    for (auto [limit, threads] : cases) EXPECT_EQ(rasterThreadsWithin(limit), threads) << limit / kMb << " MB";
 }
 
 class BrokenShaderTest : public RenderTest {

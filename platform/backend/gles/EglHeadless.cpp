@@ -117,7 +117,8 @@ private:
 }  // namespace
 
 std::unique_ptr<Display> Display::createHeadless(int width, int height, std::string* error, const RenderSetup& setup) {
-    chooseRasterThreads(width, height);
+    std::string note = chooseRasterThreads(width, height);
+    if (!note.empty() && setup.onInfo) setup.onInfo(note);
     auto display = std::make_unique<HeadlessDisplay>();
     if (!display->open(width, height, setup, error)) return nullptr;
     return display;

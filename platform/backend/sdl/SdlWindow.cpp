@@ -171,7 +171,8 @@ private:
 
 std::unique_ptr<Display> Display::createWindow(int width, int height, bool vsync, std::string* error,
                                                const RenderSetup& setup) {
-    chooseRasterThreads(width, height);
+    std::string note = chooseRasterThreads(width, height);
+    if (!note.empty() && setup.onInfo) setup.onInfo(note);
     auto display = std::make_unique<SdlWindowDisplay>();
     if (!display->open(width, height, vsync, setup, error)) return nullptr;
     return display;
