@@ -90,6 +90,8 @@ bool GameServices::readSnapshotSetting(const std::string& contentDir, std::strin
     return ok;
 }
 
+void GameServices::afterFrame() { share_.poll(); }
+
 void GameServices::useOutlets(Links& links, Share& share) {
     gatedLinks_.setOpener(links);
     gatedShare_.setShare(share);

@@ -64,6 +64,8 @@ public:
     // Reads content/settings/snapshots.json (how many snapshots stay); false with `error` set
     // when it is broken (the default then holds).
     bool readSnapshotSetting(const std::string& contentDir, std::string* error);
+    // After each frame: says how the system openers started for shares ended, where they failed.
+    void afterFrame();
     // The link opener and share layer behind the gate, in place of the desktop's.
     void useOutlets(Links& links, Share& share);
 

@@ -282,6 +282,7 @@ int runGame(const Options& o) {
         }
         engine.frame(dt);
         services.audio().update(dt);
+        services.afterFrame();
         if (o.autoplay && display && !o.galleryDir.empty()) {
             std::string moment = player.milestone();
             if (!moment.empty()) {

@@ -4,7 +4,6 @@
 
 #include "core/Log.h"
 #include "core/Trace.h"
-#include "links/SystemOpener.h"
 
 namespace sp {
 
@@ -21,13 +20,32 @@ bool DesktopShare::shareImage(const std::string& path) {
         log_.info("Share: " + uri + " (" + kSharedImageType + ", recorded, not opened)");
         return true;
     }
+    std::string target = std::filesystem::absolute(path, ec).lexically_normal().string();
+    if (ec) target = path;
     std::string error;
-    if (!launchDetached(opener_, path, &error)) {
-        log_.warning("Share: could not open " + path + ": " + error);
+    OpenerEnd end;
+    if (!launchDetached(opener_, target, &error, &end)) {
+        log_.warning("Share: could not open " + target + ": " + error);
         return true;
     }
-    log_.info("Share: opening " + path);
+    log_.info("Share: opening " + target);
+    if (end.watching()) opening_.push_back({std::move(end), target});
     return true;
+}
+
+void DesktopShare::poll() {
+    for (auto it = opening_.begin(); it != opening_.end();) {
+        int code = 0;
+        if (!it->end.poll(code)) {
+            ++it;
+            continue;
+        }
+        if (code != 0) {
+            log_.warning("Share: " + opener_ + " could not open " + it->path +
+                         (code > 0 ? " (exit code " + std::to_string(code) + ")" : ""));
+        }
+        it = opening_.erase(it);
+    }
 }
 
 }  // namespace sp

@@ -8,14 +8,20 @@
 //   share.setAuthority("com.example.app.photos");
 //   share.shareImage("/home/me/.local/share/sudsypaws/2024-03-07-154502.png");
 //
+// The opener gets the picture's absolute path, so a data folder named like an option ("-x")
+// is never read as one.
+//
 // Errors: a missing picture gives one warning and false; an opener that cannot be started gives
-// one warning (the request counts as made). Nothing reaches the game but true or false.
+// one warning (the request counts as made), and so does one that ends with a failure (xdg-open
+// finds no viewer, the viewer refuses the file), said when poll() sees it end. Nothing reaches
+// the game but true or false.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "Share.h"
+#include "links/SystemOpener.h"
 
 namespace sp {
 
@@ -33,6 +39,8 @@ public:
     bool shareImage(const std::string& path) override;
     void setAuthority(std::string authority) { authority_ = std::move(authority); }
     const std::vector<std::string>& shared() const { return shared_; }
+    // Says how the openers started so far ended, where they failed; once a frame is enough.
+    void poll();
 
 private:
     Log& log_;
@@ -42,6 +50,11 @@ private:
     std::string opener_;
     std::string authority_ = "sudsypaws.photos";
     std::vector<std::string> shared_;
+    struct Opening {
+        OpenerEnd end;
+        std::string path;
+    };
+    std::vector<Opening> opening_;
 };
 
 }  // namespace sp

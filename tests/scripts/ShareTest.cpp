@@ -1,5 +1,6 @@
 // The desktop share layer: the request in the trace with a content URI and the PNG type, the
-// picture handed to the opener unless recording, the editor flag, and a missing picture.
+// picture handed to the opener unless recording (by its absolute path, with its failure said),
+// the editor flag, and a missing picture.
 #include <chrono>
 #include <thread>
 
@@ -74,6 +75,35 @@ TEST_F(ShareTest, TheEditorFlagAndAMissingPicture) {
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("gone.png: nothing to share"), std::string::npos) << errors_[0];
     EXPECT_TRUE(editor.shared().empty());
+}
+
+// A data folder whose name starts with "-" reaches the opener as an absolute path, never as an
+// option; an opener that ends with a failure (no viewer, a refused file) is said in a warning.
+TEST_F(ShareTest, TheOpenerGetsAnAbsolutePathAndItsFailureIsSaid) {
+    std::filesystem::path opener = dir_ / "opener.sh", out = dir_ / "opener.out";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"" << out.string() << ".tmp\"\nmv \"" << out.string()
+                          << ".tmp\" \"" << out.string() << "\"\nexit 4\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(dir_ / "-data");
+    picture("-data/2024-03-07-154502.png");
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    DesktopShare share(engine().log(), engine().trace(), ShareMode::Open, false, opener.string());
+    EXPECT_TRUE(share.shareImage("-data/2024-03-07-154502.png"));
+    std::filesystem::current_path(before);
+    std::string expected = (dir_ / "-data" / "2024-03-07-154502.png").string();
+    for (int i = 0; i < 500 && errors_.empty(); ++i) {
+        share.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::ifstream result(out);
+    std::string argument;
+    std::getline(result, argument);
+    EXPECT_EQ(argument, expected);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("could not open " + expected + " (exit code 4)"), std::string::npos) << errors_[0];
+    share.poll();
+    EXPECT_EQ(errors_.size(), 1u) << "said once";
 }
 
 }  // namespace
