@@ -46,6 +46,8 @@ GlesGraphics::~GlesGraphics() {
         if (slot.framebuffer) glDeleteFramebuffers(1, &slot.framebuffer);
         if (slot.texture) glDeleteTextures(1, &slot.texture);
     }
+    for (GLuint name : spareFramebufferNames_) glDeleteFramebuffers(1, &name);
+    for (GLuint name : spareTextureNames_) glDeleteTextures(1, &name);
     for (size_t i = 0; i < programs_.size(); ++i)
         if (programsByName_[programs_[i].name] == static_cast<int>(i)) glDeleteProgram(programs_[i].id);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);

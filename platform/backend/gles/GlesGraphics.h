@@ -230,6 +230,11 @@ private:
 
     std::vector<TextureSlot> textures_;
     std::vector<size_t> freeTextureSlots_;  // released slots, taken again first
+    // GL names of released render targets, kept (without storage) for the next ones.
+    static constexpr size_t kSpareNames = 32;
+    std::vector<GLuint> spareTextureNames_, spareFramebufferNames_;
+    static GLuint spareName(std::vector<GLuint>& spares);
+    static void keepName(std::vector<GLuint>& spares, GLuint name, void (*destroy)(GLsizei, const GLuint*));
     std::unordered_map<std::string, TextureId> texturesByPath_;
     TextureId placeholder_ = 0, white_ = 0, clear_ = 0;
 

@@ -87,9 +87,9 @@ std::vector<uint8_t> toGlPixels(const uint8_t* rgba, int width, int height) {
     return out;
 }
 
-GLuint makeGlTexture(int width, int height, GLenum format, const void* pixels) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
+// `id`: a texture name to use again, or 0 for a new one.
+GLuint makeGlTexture(int width, int height, GLenum format, const void* pixels, GLuint id = 0) {
+    if (id == 0) glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -202,7 +202,8 @@ TextureId GlesGraphics::createTexture(int width, int height, const uint8_t* rgba
     }
     std::vector<uint8_t> pixels = toGlPixels(rgba, width, height);
     TextureId id =
-        addTexture(makeGlTexture(width, height, GL_RGBA, pixels.data()), width, height, 0, allOpaque(pixels));
+        addTexture(makeGlTexture(width, height, GL_RGBA, pixels.data(), spareName(spareTextureNames_)), width, height, 0,
+                   allOpaque(pixels));
     if (!slotOf(id).opaque) slotOf(id).visibleArea = visibleAreaOf(pixels, width, height);
     slotOf(id).pixels = std::move(pixels);
     return id;
@@ -229,9 +230,9 @@ TextureId GlesGraphics::createRenderTarget(int width, int height) {
         reportError("createRenderTarget: bad size " + std::to_string(width) + "x" + std::to_string(height));
         return 0;
     }
-    GLuint texture = makeGlTexture(width, height, GL_RGBA, nullptr);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
+    GLuint texture = makeGlTexture(width, height, GL_RGBA, nullptr, spareName(spareTextureNames_));
+    GLuint framebuffer = spareName(spareFramebufferNames_);
+    if (framebuffer == 0) glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -252,11 +253,18 @@ TextureId GlesGraphics::createRenderTarget(int width, int height) {
 void GlesGraphics::releaseTexture(TextureId id) {
     if (!textureSlot(id) || id == placeholder_ || id == white_ || id == clear_) return;
     TextureSlot& slot = slotOf(id);
+    // The names are kept for the next targets, their storage freed: the driver's table of
+    // names grows with each new name it hands out, and every scene load makes targets anew.
     if (slot.framebuffer) {
         if (bound_.framebuffer == slot.framebuffer) bound_.valid = false;
-        glDeleteFramebuffers(1, &slot.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, slot.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, bound_.valid ? bound_.framebuffer : 0);
+        keepName(spareFramebufferNames_, slot.framebuffer, glDeleteFramebuffers);
     }
-    glDeleteTextures(1, &slot.texture);
+    glBindTexture(GL_TEXTURE_2D, slot.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    keepName(spareTextureNames_, slot.texture, glDeleteTextures);
     uint32_t generation = (slot.generation + 1) & (~0u >> kSlotBits);
     slot = TextureSlot{};
     slot.generation = generation;
@@ -264,6 +272,21 @@ void GlesGraphics::releaseTexture(TextureId id) {
     boundUnits_.assign(boundUnits_.size(), 0);
     for (auto it = texturesByPath_.begin(); it != texturesByPath_.end();) {
         it = it->second == id ? texturesByPath_.erase(it) : std::next(it);
+    }
+}
+
+GLuint GlesGraphics::spareName(std::vector<GLuint>& spares) {
+    if (spares.empty()) return 0;
+    GLuint name = spares.back();
+    spares.pop_back();
+    return name;
+}
+
+void GlesGraphics::keepName(std::vector<GLuint>& spares, GLuint name, void (*destroy)(GLsizei, const GLuint*)) {
+    if (spares.size() < kSpareNames) {
+        spares.push_back(name);
+    } else {
+        destroy(1, &name);
     }
 }
 
@@ -613,7 +636,8 @@ const GlyphAtlas* GlesGraphics::atlasFor(int pixelSize, bool latin1, TextureId& 
     // The ASCII-only atlas it replaces may still be used by batches drawn earlier this frame:
     // it is only marked here and released by the next beginFrame().
     if (entry != atlases_.end()) entry->atlas.pixelSize = 0;
-    GLuint id = makeGlTexture(baked.atlas.width, baked.atlas.height, GL_ALPHA, baked.atlas.alpha.data());
+    GLuint id = makeGlTexture(baked.atlas.width, baked.atlas.height, GL_ALPHA, baked.atlas.alpha.data(),
+                              spareName(spareTextureNames_));
     baked.texture = addTexture(id, baked.atlas.width, baked.atlas.height);
     ++atlasVersion_;
     baked.lastUsed = frame_;
