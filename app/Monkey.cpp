@@ -8,6 +8,21 @@
 #include "core/Scenes.h"
 #include "physics/Physics2D.h"
 
+// Under AddressSanitizer the heap in use is its own count; elsewhere glibc's.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SP_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define SP_ASAN 1
+#endif
+#ifdef SP_ASAN
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace sp {
 namespace {
 
@@ -24,27 +39,6 @@ constexpr long kTourFrames = 1200;
 // and caches are in by then).
 constexpr double kAllowedGrowthMb = 2.0;
 constexpr long kSampleFrames = 60;  // memory is looked at once a second of game time
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SP_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SP_ASAN 1
-#endif
-
-}  // namespace
-}  // namespace sp
-
-#ifdef SP_ASAN
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#elif defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
-namespace sp {
-namespace {
 
 // The bytes the allocator has handed out and not had back (the GL driver's textures are among
 // them): the sanitizer's count when it stands in for malloc (its freed memory waits in a
