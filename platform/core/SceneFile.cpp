@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ClassInfo.h"
+#include "FieldCodecs.h"
 #include "Log.h"
 #include "Object.h"
 #include "Prefabs.h"

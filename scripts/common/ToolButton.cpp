@@ -1,6 +1,7 @@
 #include "ToolButton.h"
 
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 #include "physics/Physics2D.h"
 #include "spa/KittyHandNFootManager.h"
 

@@ -1,5 +1,6 @@
 // Sequences, scheduled calls, broadcasts, destruction, clones and scene loads.
 #include "TestSupport.h"
+#include "core/FieldCodecs.h"
 #include "render/NullGraphics.h"
 #include "runtime/SceneRenderer.h"
 

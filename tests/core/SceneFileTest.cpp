@@ -1,5 +1,6 @@
 // Every way a scene file can be wrong gives one error naming the file, the object and the field.
 #include "TestSupport.h"
+#include "core/FieldCodecs.h"
 #include "core/SceneFile.h"
 #include "common/ButtonType.h"
 
