@@ -389,7 +389,8 @@ void KittyHandNFootManager::NailPolishIconMouseDown() {
     sound().PlayButtonSound();
 }
 
-void KittyHandNFootManager::NailPolishMouseDown() {
+void KittyHandNFootManager::NailPolishMouseDown(Object* bottle) {
+    if (bottle) NailPolishType = bottle;
     NailPolishPanel->require<Animator>().setBool("Exit", true);
     setToolCollider(*NailPolishIcon, false);
     ColorNails();
