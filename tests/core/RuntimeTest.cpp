@@ -244,6 +244,36 @@ TEST_F(EngineTest, ScheduledCallsRepeatGoOnWhileInactiveAndEndWithTheObject) {
     EXPECT_TRUE(seen("mid:Tick").empty());
 }
 
+// A name the class does not answer is refused when the call or the sequence is asked for, with
+// one error naming the class and the name, not seconds later when it would be due.
+TEST_F(EngineTest, ABadNameIsRefusedWhenItIsScheduledOrStarted) {
+    load(kTwoRecorders);
+    auto& root = *obj("Root").get<Recorder>();
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"invoke", [&] { root.invoke("Tock", 2.0f); }, "Recorder has no method named Tock to call"},
+        {"invokeRepeating", [&] { root.invokeRepeating("Tock", 2.0f, 1.0f); }, "Recorder has no method named Tock to call"},
+        {"invoke of a sequence", [&] { root.invoke("Count", 2.0f); }, "Recorder has no method named Count to call"},
+        {"startSequence", [&] { EXPECT_FALSE(root.startSequence("Tock")); }, "Recorder has no sequence named Tock"},
+        {"startSequence of a method", [&] { EXPECT_FALSE(root.startSequence("Tick")); }, "Recorder has no sequence named Tick"},
+    };
+    for (const Case& c : cases) {
+        errors_.clear();
+        c.ask();
+        ASSERT_EQ(errors_.size(), 1u) << c.what;
+        EXPECT_NE(errors_[0].find(c.error), std::string::npos) << c.what << ": " << errors_[0];
+        EXPECT_FALSE(root.isInvoking("Tock")) << c.what;
+    }
+    errors_.clear();
+    frames(240);  // past every delay: nothing was kept to fail later
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(engine().scheduler().sequenceCount(), 0u);
+}
+
 TEST_F(EngineTest, BroadcastReachesActiveDescendantsInDepthOrder) {
     load(kTwoRecorders);
     journal().clear();
