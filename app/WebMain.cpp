@@ -144,7 +144,7 @@ bool start(WebGame& g, std::string& error) {
     engine.log().info("sudsypaws: page " + std::to_string(eo.screenWidth) + "x" + std::to_string(eo.screenHeight) +
                       (g.autoplay ? ", the built-in player plays" : ""));
 
-    if (!engine.scenes().readBuildList(&error) || !engine.scenes().loadNow("0", &error)) return false;
+    if (!engine.scenes().readBuildList(&error) || !engine.scenes().loadNow(0, &error)) return false;
     if (!g.services->readLinkSettings(kContentDir, &error)) engine.log().error(error);
     std::string gateError;
     if (!g.services->readGateSetting(kContentDir, GateBuild::Browser, &gateError)) engine.log().error(gateError);

@@ -412,6 +412,35 @@ TEST_F(EngineTest, SceneLoadKeepsSurvivorsAndTellsEveryoneAfterwards) {
     EXPECT_EQ(seen("new:loaded").size(), 1u);
 }
 
+TEST(ScenesTest, ABuildIndexIsOneToNineDigitsAndNothingElse) {
+    const std::pair<const char*, int> cases[] = {
+        {"0", 0}, {"2", 2}, {"007", 7}, {"123456789", 123456789}, {"1234567890", -1}, {"", -1},
+        {"-1", -1}, {"+1", -1}, {" 1", -1}, {"1 ", -1}, {"1a", -1}, {"Home", -1}, {"2.0", -1},
+    };
+    for (auto [text, index] : cases) EXPECT_EQ(Scenes::parseIndex(text), index) << '"' << text << '"';
+}
+
+TEST_F(EngineTest, LoadNowTakesANameAnIndexOrItsDigitsAndNamesWhatIsNotInTheList) {
+    writeScene("Second", R"({ "objects": [ { "name": "New" } ] })");
+    load(kTwoRecorders, "First");  // the build list: Second, First
+    Scenes& scenes = engine().scenes();
+    std::string error;
+    ASSERT_TRUE(scenes.loadNow(0, &error)) << error;
+    EXPECT_EQ(scenes.currentName(), "Second");
+    ASSERT_TRUE(scenes.loadNow("1", &error)) << error;
+    EXPECT_EQ(scenes.currentName(), "First");
+    EXPECT_EQ(scenes.buildIndex(), 1);
+    for (int bad : {2, -1}) {
+        EXPECT_FALSE(scenes.loadNow(bad, &error));
+        EXPECT_NE(error.find("no scene " + std::to_string(bad) + " in the build list"), std::string::npos) << error;
+    }
+    for (const char* bad : {"2", "Third", "-1"}) {
+        EXPECT_FALSE(scenes.loadNow(bad, &error));
+        EXPECT_NE(error.find(std::string("no scene \"") + bad + "\" in the build list"), std::string::npos) << error;
+    }
+    EXPECT_EQ(scenes.currentName(), "First");
+}
+
 TEST_F(EngineTest, ABrokenSceneLoadLeavesTheCurrentSceneInPlace) {
     writeScene("Broken", R"({ "objects": [ { "name": "X", "components": [ { "type": "Nope" } ] } ] })");
     load(kTwoRecorders, "First");
