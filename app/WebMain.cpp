@@ -134,7 +134,7 @@ bool start(WebGame& g, std::string& error) {
     // The console folds repeated lines as the desktop's does (a warning each frame shows once a second).
     engine.log().setConsole(toConsole);
 
-    g.services = std::make_unique<GameServices>(engine, g.display.get(), ServiceOptions{false, true, false});
+    g.services = std::make_unique<GameServices>(engine, g.display.get(), ServiceOptions{.nullAudio = false, .recordLinks = true});
     g.links = std::make_unique<WebLinks>(engine.log(), engine.trace());
     g.pictures = std::make_unique<NewFiles>(kDataDir, ".png");
     g.share = std::make_unique<WebShare>(engine.log(), engine.trace(), g.pictures.get());
