@@ -133,7 +133,13 @@ struct FieldCodec<Ref<T>> {
     static void load(Ref<T>& f, const Json& j, FieldLoader& loader) {
         if (j.is_null()) return;
         detail::expect(j.is_string(), "expected an object path, \"@Template\", or null");
-        loader.deferReference(const_cast<ObjectHandle*>(&f.handle()), j.get<std::string>());
+        FieldLoader::ComponentCount count = nullptr;
+        const char* typeName = "";
+        if constexpr (!std::is_same_v<T, Object>) {
+            count = [](const Object& o) { return countComponentsOn<T>(o); };
+            if constexpr (requires { T::kTypeName; }) typeName = T::kTypeName;
+        }
+        loader.deferReference(const_cast<ObjectHandle*>(&f.handle()), j.get<std::string>(), count, typeName);
     }
     static Json dump(const Ref<T>& f) { return detail::refName(f.handle()); }
     static void copy(const Ref<T>& from, Ref<T>& to, const CloneMap* map) {

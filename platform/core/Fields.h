@@ -43,8 +43,12 @@ public:
 class FieldLoader {
 public:
     virtual ~FieldLoader() = default;
-    // Object references are resolved after every object of the file exists.
-    virtual void deferReference(ObjectHandle* target, const std::string& path) = 0;
+    // Object references are resolved after every object of the file exists. A reference to a
+    // component passes how to count components of its type (null for an object reference) and
+    // the type's name: the loader refuses an object with more than one (see Ref.h).
+    using ComponentCount = size_t (*)(const Object& object);
+    virtual void deferReference(ObjectHandle* target, const std::string& path, ComponentCount count,
+                                const char* typeName) = 0;
     virtual AssetSource& assets() = 0;
     // The path of a file in the content folder ("animators/Sway.json"), for fields that name one.
     virtual std::string contentPath(const std::string& relative) = 0;

@@ -143,6 +143,19 @@ T* findComponentOn(Object& object) {
 }
 
 template <class T>
+size_t countComponentsOn(const Object& object) {
+    size_t n = 0;
+    for (auto& c : object.components()) {
+        if constexpr (requires { T::kTypeName; }) {
+            n += &c->classInfo() == &ClassInfo::of<T>() ? 1 : 0;
+        } else {
+            n += dynamic_cast<const T*>(c.get()) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+template <class T>
 T* Object::get() const {
     return findComponentOn<T>(const_cast<Object&>(*this));
 }
