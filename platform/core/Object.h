@@ -78,8 +78,6 @@ public:
 
     template <class T>
     T* get() const;
-    template <class T>
-    std::vector<T*> getAll() const;
     // The component, or throws MissingReference naming this object and the component's type.
     template <class T>
     T& require() const;
@@ -165,15 +163,6 @@ T& Object::require() const {
     T* c = get<T>();
     if (!c) throwMissingComponent(*this, T::kTypeName);
     return *c;
-}
-
-template <class T>
-std::vector<T*> Object::getAll() const {
-    std::vector<T*> out;
-    for (auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    }
-    return out;
 }
 
 template <class T>
