@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
 
@@ -75,12 +76,6 @@ std::unique_ptr<Display> openDisplay(const Options& o, bool& headless, const Ren
     return nullptr;
 }
 
-// A --scene value that is a build index rather than a name: a few digits.
-bool isBuildIndex(const std::string& scene) {
-    return !scene.empty() && scene.size() < 9 &&
-           std::all_of(scene.begin(), scene.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The pictures of the scenes a run starts with (the first of the build list, and the one asked
 // for), set reading on worker threads so that they are ready when the window is. The engine reads
 // the build list again and reports its problems: here one that cannot be read only means that
@@ -90,7 +85,9 @@ std::shared_ptr<PictureLoader> readStartPicturesAhead(const std::string& content
     std::vector<std::string> names;
     if (!readBuildList(contentDir, names, nullptr) || names.empty()) return nullptr;
     std::vector<std::string> scenes{names[0]};
-    std::string chosen = isBuildIndex(scene) ? (std::stoul(scene) < names.size() ? names[std::stoul(scene)] : "") : scene;
+    int index = Scenes::parseIndex(scene);
+    std::string chosen = scene;
+    if (index >= 0) chosen = static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : "";
     if (chosen != names[0] && std::find(names.begin(), names.end(), chosen) != names.end()) scenes.push_back(chosen);
     auto pictures = std::make_shared<PictureLoader>();
     for (const std::string& name : scenes) {
@@ -159,8 +156,9 @@ void pace(FramePacer& pacer, Engine& engine) {
 // before any of them starts.
 bool loadStartScene(Engine& engine, const std::string& nameOrIndex, std::string* error) {
     Scenes& scenes = engine.scenes();
-    int index = isBuildIndex(nameOrIndex) ? std::stoi(nameOrIndex) : scenes.indexOf(nameOrIndex);
-    if (index > 0 && index < scenes.sceneCount() && scenes.loadNow(scenes.nameAt(0), error)) {
+    int index = Scenes::parseIndex(nameOrIndex);
+    if (index < 0) index = scenes.indexOf(nameOrIndex);
+    if (index > 0 && index < scenes.sceneCount() && scenes.loadNow(0, error)) {
         for (Object* manager : engine.world().findAllWithTag("SoundManager")) engine.world().dontDestroyOnLoad(*manager);
     }
     return scenes.loadNow(nameOrIndex, error);

@@ -134,7 +134,7 @@ bool start(WebGame& g, std::string& error) {
     // The console folds repeated lines as the desktop's does (a warning each frame shows once a second).
     engine.log().setConsole(toConsole);
 
-    g.services = std::make_unique<GameServices>(engine, g.display.get(), ServiceOptions{false, true, false});
+    g.services = std::make_unique<GameServices>(engine, g.display.get(), ServiceOptions{.nullAudio = false, .recordLinks = true});
     g.links = std::make_unique<WebLinks>(engine.log(), engine.trace());
     g.pictures = std::make_unique<NewFiles>(kDataDir, ".png");
     g.share = std::make_unique<WebShare>(engine.log(), engine.trace(), g.pictures.get());
@@ -144,7 +144,7 @@ bool start(WebGame& g, std::string& error) {
     engine.log().info("sudsypaws: page " + std::to_string(eo.screenWidth) + "x" + std::to_string(eo.screenHeight) +
                       (g.autoplay ? ", the built-in player plays" : ""));
 
-    if (!engine.scenes().readBuildList(&error) || !engine.scenes().loadNow("0", &error)) return false;
+    if (!engine.scenes().readBuildList(&error) || !engine.scenes().loadNow(0, &error)) return false;
     if (!g.services->readLinkSettings(kContentDir, &error)) engine.log().error(error);
     std::string gateError;
     if (!g.services->readGateSetting(kContentDir, GateBuild::Browser, &gateError)) engine.log().error(gateError);

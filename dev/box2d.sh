@@ -5,7 +5,8 @@
 #
 #   bash dev/box2d.sh              # prints e.g. ~/.cache/sudsypaws-box2d/prefix-2.4.1-<patch hash>
 #   bash dev/box2d.sh --cmake-arg  # prints -DSP_BOX2D_PREFIX=<that prefix>, or an empty prefix
-#                                  # (the system's libbox2d) with a warning when it cannot build
+#                                  # (the system's libbox2d) with a warning when it cannot build;
+#                                  # with SP_REQUIRE_PATCHED_BOX2D=1 (CI sets it) it fails instead
 #
 # The result is kept in $SP_BOX2D_CACHE (default ~/.cache/sudsypaws-box2d), one prefix per
 # patch, so later runs (and CI on a fresh clone) only check it; it is rebuilt when missing.
@@ -14,6 +15,9 @@ set -euo pipefail
 if [ "${1:-}" = --cmake-arg ]; then
   if prefix=$(bash "$0"); then
     echo "-DSP_BOX2D_PREFIX=$prefix"
+  elif [ "${SP_REQUIRE_PATCHED_BOX2D:-}" = 1 ]; then
+    echo "box2d: ERROR: Box2D could not be built from Debian's source, and SP_REQUIRE_PATCHED_BOX2D=1 refuses the system's libbox2d (its profiling timer reads the clock every step)" >&2
+    exit 1
   else
     echo "box2d: WARNING: Box2D could not be built from Debian's source; using the system's libbox2d, whose profiling timer reads the clock every step" >&2
     echo "-DSP_BOX2D_PREFIX="

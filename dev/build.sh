@@ -6,5 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" = 0 ]; then bash dev/deps.sh; fi
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja "$(bash dev/box2d.sh --cmake-arg)" "$@" >/dev/null
+box2d=$(bash dev/box2d.sh --cmake-arg)
+cmake -S . -B "$BUILD_DIR" -G Ninja "$box2d" "$@" >/dev/null
 ninja -C "$BUILD_DIR" -j"${JOBS:-$(nproc)}"

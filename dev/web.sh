@@ -15,7 +15,8 @@ WEB=${WEB_BUILD_DIR:-build-web}
 JOBS=${SP_JOBS:-$(nproc)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
-cmake -S . -B "$NATIVE" -G Ninja "$(bash dev/box2d.sh --cmake-arg)" >/dev/null
+box2d=$(bash dev/box2d.sh --cmake-arg)
+cmake -S . -B "$NATIVE" -G Ninja "$box2d" >/dev/null
 ninja -C "$NATIVE" -j"$JOBS" sp_content sp_render_content >/dev/null
 PREFIX=$(bash dev/web-deps.sh)
 # Libraries found in another prefix stay in CMake's cache: start the cache afresh when it moved.

@@ -23,7 +23,7 @@ BenchGame::BenchGame(std::string name, std::unique_ptr<Display> shown, const std
     o.screenHeight = height;
     engine = std::make_unique<Engine>(o, &registry);
     engine->log().setEchoInfo(false);
-    services = std::make_unique<GameServices>(*engine, display.get(), ServiceOptions{true, true, false});
+    services = std::make_unique<GameServices>(*engine, display.get(), ServiceOptions{.nullAudio = true, .recordLinks = true});
     services->readLinkSettings(o.contentDir, nullptr);
     std::string error;
     if (!engine->scenes().readBuildList(&error)) die(name_, error);

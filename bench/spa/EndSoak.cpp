@@ -70,7 +70,7 @@ int runSoak(int minutes, bool draw, int width, int height) {
     o.screenHeight = height;
     auto engine = std::make_unique<Engine>(o, &registry);
     engine->log().setEchoInfo(false);
-    auto services = std::make_unique<GameServices>(*engine, display.get(), ServiceOptions{true, true, false});
+    auto services = std::make_unique<GameServices>(*engine, display.get(), ServiceOptions{.nullAudio = true, .recordLinks = true});
     services->readLinkSettings(o.contentDir, nullptr);
     if (!engine->scenes().readBuildList(&error) || !engine->scenes().loadNow("Home", &error)) return die(error);
     engine->frame(kDt);

@@ -1,5 +1,7 @@
 #include "DesktopAds.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/Log.h"
 #include "core/Trace.h"
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AnimatorFile.h"
 #include "Components.h"
 #include "Engine.h"
+#include "FieldCodecs.h"
 #include "World.h"
 
 namespace sp {
@@ -38,6 +40,8 @@ Object* findPath(Object& from, const std::string& path) {
 }
 
 }  // namespace
+
+Json FieldCodec<AnimatorController>::dump(const AnimatorController& f) { return f.setup ? f.setup->source : Json(nullptr); }
 
 void FieldCodec<AnimatorController>::load(AnimatorController& f, const Json& j, FieldLoader& loader) {
     if (j.is_null()) {

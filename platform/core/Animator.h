@@ -31,7 +31,6 @@
 #include <utility>
 #include <vector>
 
-#include "AnimatorFile.h"
 #include "Component.h"
 #include "Fields.h"
 #include "Handle.h"
@@ -39,6 +38,9 @@
 namespace sp {
 
 class World;
+struct AnimatorSetup;  // AnimatorFile.h
+struct AnimTrack;
+struct AnimTransition;
 
 // The Animator's one scene field. Empty: the animator does nothing.
 struct AnimatorController {
@@ -48,7 +50,7 @@ struct AnimatorController {
 template <>
 struct FieldCodec<AnimatorController> {
     static void load(AnimatorController& f, const Json& j, FieldLoader& loader);
-    static Json dump(const AnimatorController& f) { return f.setup ? f.setup->source : Json(nullptr); }
+    static Json dump(const AnimatorController& f);
     static void copy(const AnimatorController& from, AnimatorController& to, const CloneMap*) { to = from; }
 };
 

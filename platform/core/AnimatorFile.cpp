@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "FieldCodecs.h"
 #include "Log.h"
 #include "TextFile.h"
 

@@ -35,6 +35,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Assets.h"
 #include "Fields.h"
 

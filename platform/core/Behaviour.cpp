@@ -28,8 +28,6 @@ bool Behaviour::startSequence(const std::string& name, const MessageArg& arg) {
     return true;
 }
 
-void Behaviour::stopAllSequences() { engine().scheduler().stopSequences(*this); }
-
 void Behaviour::invoke(const std::string& method, float delay) {
     engine().scheduler().schedule(*this, messageId(method), delay, 0);
 }
@@ -39,7 +37,6 @@ void Behaviour::invokeRepeating(const std::string& method, float delay, float pe
 }
 
 void Behaviour::cancelInvoke(const std::string& method) { engine().scheduler().cancel(*this, messageId(method)); }
-void Behaviour::cancelInvoke() { engine().scheduler().cancelAll(*this); }
 bool Behaviour::isInvoking(const std::string& method) const {
     return engine().scheduler().isScheduled(*this, messageId(method));
 }

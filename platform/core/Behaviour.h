@@ -48,14 +48,12 @@ public:
     void startSequence(Sequence sequence);
     // By the name in the class's method table, with one argument; false if there is none.
     bool startSequence(const std::string& name, const MessageArg& arg = {});
-    void stopAllSequences();
 
     // Scheduled calls of a method in the class's table, by name; they go on while the object is
     // inactive and end with it. A period <= 0 means once.
     void invoke(const std::string& method, float delay);
     void invokeRepeating(const std::string& method, float delay, float period);
     void cancelInvoke(const std::string& method);
-    void cancelInvoke();
     bool isInvoking(const std::string& method) const;
 
     // Engine services.

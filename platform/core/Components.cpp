@@ -4,6 +4,7 @@
 
 #include "Animator.h"
 #include "Engine.h"
+#include "FieldCodecs.h"
 
 namespace sp {
 

@@ -1,4 +1,4 @@
-#include "Fields.h"
+#include "FieldCodecs.h"
 
 #include <cmath>
 #include <cstdio>

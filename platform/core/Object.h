@@ -78,8 +78,6 @@ public:
 
     template <class T>
     T* get() const;
-    template <class T>
-    std::vector<T*> getAll() const;
     // The component, or throws MissingReference naming this object and the component's type.
     template <class T>
     T& require() const;
@@ -143,6 +141,19 @@ T* findComponentOn(Object& object) {
 }
 
 template <class T>
+size_t countComponentsOn(const Object& object) {
+    size_t n = 0;
+    for (auto& c : object.components()) {
+        if constexpr (requires { T::kTypeName; }) {
+            n += &c->classInfo() == &ClassInfo::of<T>() ? 1 : 0;
+        } else {
+            n += dynamic_cast<const T*>(c.get()) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+template <class T>
 T* Object::get() const {
     return findComponentOn<T>(const_cast<Object&>(*this));
 }
@@ -152,15 +163,6 @@ T& Object::require() const {
     T* c = get<T>();
     if (!c) throwMissingComponent(*this, T::kTypeName);
     return *c;
-}
-
-template <class T>
-std::vector<T*> Object::getAll() const {
-    std::vector<T*> out;
-    for (auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    }
-    return out;
 }
 
 template <class T>

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "FieldCodecs.h"
 #include "Log.h"
 #include "TextFile.h"
 

@@ -4,6 +4,11 @@
 // into the behaviour: it logs one error naming the behaviour and the field, and skips the rest of
 // that callback or sequence step. The game never crashes on a missing reference.
 //
+// A Ref to a component means the first component of that type on the object it names (the
+// scene file names only the object). A scene file whose reference names an object with two or
+// more components of the field's type is refused when it loads, since the reference could mean
+// another of them; give each such component an object of its own.
+//
 //   Ref<Object> OnClick;              // a field; the scene assigns it
 //   OnClick->setActive(true);         // throws MissingReference if unassigned or destroyed
 //   if (OnClick) { ... }              // a test that never throws
@@ -29,6 +34,8 @@ public:
 
 template <class T>
 T* findComponentOn(Object& object);  // defined in Object.h
+template <class T>
+size_t countComponentsOn(const Object& object);  // how many findComponentOn chooses from; Object.h
 
 template <class T = Object>
 class Ref {

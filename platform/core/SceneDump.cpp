@@ -1,5 +1,7 @@
 #include "SceneDump.h"
 
+#include <nlohmann/json.hpp>
+
 #include "Animator.h"
 #include "Behaviour.h"
 #include "Components.h"

@@ -2,7 +2,7 @@
 // each behaviour's scene-assigned fields with their current values.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace sp {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ClassInfo.h"
+#include "FieldCodecs.h"
 #include "Log.h"
 #include "Object.h"
 #include "Prefabs.h"
@@ -43,6 +44,8 @@ struct PendingRef {
     ObjectHandle* target;
     std::string path;
     std::string where;  // object path and field, for the error
+    FieldLoader::ComponentCount count;  // null for a reference to an object
+    const char* typeName;
 };
 
 class Reader : public FieldLoader {
@@ -53,8 +56,9 @@ public:
     void read(const Json& doc, SceneContent& out);
     [[noreturn]] void failFile(const std::string& what) const { throw SceneError{file_ + ": " + what}; }
 
-    void deferReference(ObjectHandle* target, const std::string& path) override {
-        refs_.push_back({target, path, where_});
+    void deferReference(ObjectHandle* target, const std::string& path, ComponentCount count,
+                        const char* typeName) override {
+        refs_.push_back({target, path, where_, count, typeName});
     }
     AssetSource& assets() override { return assets_; }
     std::string contentPath(const std::string& relative) override { return contentDir_ + "/" + relative; }
@@ -201,6 +205,10 @@ void Reader::resolveReferences(const SceneContent& content) {
         bool tmpl = !r.path.empty() && r.path[0] == '@';
         Object* target = tmpl ? World::findIn(content.templates, r.path.substr(1)) : World::findIn(content.objects, r.path);
         if (!target) fail(r.where, "no object \"" + excerpt(r.path) + "\" in this scene");
+        if (size_t n = r.count ? r.count(*target) : 0; n > 1) {
+            fail(r.where, "\"" + excerpt(r.path) + "\" has " + std::to_string(n) + " " + r.typeName +
+                              " components: a reference means the first of them, which may not be the one meant");
+        }
         *r.target = target->handle();
     }
 }
@@ -210,7 +218,7 @@ class PictureNameRecorder final : public FieldLoader, public AssetSource {
 public:
     explicit PictureNameRecorder(std::string contentDir) : contentDir_(std::move(contentDir)) {}
 
-    void deferReference(ObjectHandle*, const std::string&) override {}
+    void deferReference(ObjectHandle*, const std::string&, ComponentCount, const char*) override {}
     AssetSource& assets() override { return *this; }
     std::string contentPath(const std::string& relative) override { return contentDir_ + "/" + relative; }
 

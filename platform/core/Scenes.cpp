@@ -7,18 +7,6 @@
 #include "TextFile.h"
 
 namespace sp {
-namespace {
-
-bool isIndex(const std::string& s) {
-    if (s.empty() || s.size() > 6) return false;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 Scenes::Scenes(Engine& engine, std::string contentDir) : engine_(engine), contentDir_(std::move(contentDir)) {}
 
 bool readBuildList(const std::string& contentDir, std::vector<std::string>& names, std::string* error) {
@@ -49,6 +37,16 @@ int Scenes::indexOf(const std::string& name) const {
         if (names_[i] == name) return static_cast<int>(i);
     }
     return -1;
+}
+
+int Scenes::parseIndex(const std::string& text) {
+    if (text.empty() || text.size() > 9) return -1;
+    int index = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        index = index * 10 + (c - '0');
+    }
+    return index;
 }
 
 const std::string& Scenes::nameAt(int index) const {
@@ -85,9 +83,19 @@ void Scenes::applyPending() {
 }
 
 bool Scenes::loadNow(const std::string& nameOrIndex, std::string* error) {
-    std::string name = isIndex(nameOrIndex) ? nameAt(std::stoi(nameOrIndex)) : nameOrIndex;
-    if (name.empty() || indexOf(name) < 0) {
+    int index = parseIndex(nameOrIndex);
+    if (index < 0) index = indexOf(nameOrIndex);
+    if (index < 0 || index >= sceneCount()) {
         if (error) *error = "no scene \"" + excerpt(nameOrIndex) + "\" in the build list " + contentDir_ + "/scenes/build.json";
+        return false;
+    }
+    return loadNow(index, error);
+}
+
+bool Scenes::loadNow(int index, std::string* error) {
+    const std::string& name = nameAt(index);
+    if (name.empty()) {
+        if (error) *error = "no scene " + std::to_string(index) + " in the build list " + contentDir_ + "/scenes/build.json";
         return false;
     }
     return replaceWith(name, contentDir_ + "/scenes/" + name + ".json", error);

@@ -30,6 +30,9 @@ public:
     bool readBuildList(std::string* error);
     int sceneCount() const { return static_cast<int>(names_.size()); }
     int indexOf(const std::string& name) const;
+    // The build index a text names ("2"), or -1 when it is not one (a scene name): one to nine
+    // decimal digits, no sign or space. Whether the index is in the list is for the caller.
+    static int parseIndex(const std::string& text);
     const std::string& nameAt(int index) const;
 
     void load(const std::string& name) { request(name, false); }
@@ -43,8 +46,10 @@ public:
     uint64_t loadCount() const { return loadCount_; }
     // A load is due at the end of the current frame (it may still fail).
     bool replacesThisFrame() const { return hasPending_ && framesToWait_ == 0; }
-    // Loads now (used at start-up and by tests); false with `error` set on failure.
+    // Loads now (used at start-up and by tests); false with `error` set on failure. A text that
+    // parseIndex reads as an index loads that index.
     bool loadNow(const std::string& nameOrIndex, std::string* error);
+    bool loadNow(int index, std::string* error);
     bool loadFile(const std::string& path, std::string* error);  // a scene outside the build list
     // Applies a load whose time has come; the engine calls this in its cleanup phase.
     void applyPending();

@@ -109,7 +109,12 @@ void Scheduler::stopSequences(const Behaviour& owner) {
 }
 
 void Scheduler::schedule(Behaviour& owner, MessageId method, float delay, float period) {
-    scheduled_.push_back({&owner, owner.object().handle(), method, engine_.time().time + delay, period, false});
+    const MethodEntry* entry = owner.classInfo().method(method);
+    if (!entry || !entry->call) {
+        engine_.log().error(std::string(owner.typeName()) + " has no method named " + messageName(method) + " to call");
+        return;
+    }
+    scheduled_.push_back({&owner, owner.object().handle(), method, entry, engine_.time().time + delay, period, false});
 }
 
 void Scheduler::cancel(const Behaviour& owner, MessageId method) {
@@ -146,15 +151,8 @@ void Scheduler::runDue() {
         } else {
             scheduled_[i].cancelled = true;
         }
-        const MethodEntry* m = s.owner->classInfo().method(s.method);
-        if (!m || !m->call) {
-            engine_.log().error(std::string(s.owner->typeName()) + " has no method named " + messageName(s.method) +
-                                " to call");
-            scheduled_[i].cancelled = true;
-            continue;
-        }
         Behaviour* owner = s.owner;
-        engine_.guard(*owner, messageName(s.method).c_str(), [&] { m->call(*owner, MessageArg{}); });
+        engine_.guard(*owner, messageName(s.method).c_str(), [&] { s.entry->call(*owner, MessageArg{}); });
     }
     scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(), [](const Scheduled& s) { return s.cancelled; }),
                      scheduled_.end());

@@ -35,6 +35,8 @@ public:
     void resumeTimed();
     void resumeEndOfFrame();
 
+    // The method is looked up now: a name the owner's class does not answer (or names only a
+    // sequence) is logged here, naming the class and the method, and nothing is scheduled.
     void schedule(Behaviour& owner, MessageId method, float delay, float period);
     void cancel(const Behaviour& owner, MessageId method);
     void cancelAll(const Behaviour& owner);
@@ -58,6 +60,7 @@ private:
         Behaviour* owner;
         ObjectHandle object;
         MessageId method;
+        const MethodEntry* entry;  // in the owner's class table, which lives as long as the process
         double at;
         float period;  // <= 0: once
         bool cancelled;

@@ -53,8 +53,6 @@ Object* World::create(const std::string& name, Object* parent) {
     return raw;
 }
 
-Object* World::createTemplate(const std::string& name) { return adopt(createDetached(name), true); }
-
 Object* World::adopt(std::unique_ptr<Object> root, bool asTemplate) {
     Object* raw = root.get();
     raw->template_ = asTemplate;
@@ -253,11 +251,6 @@ std::vector<Object*> World::findAllWithTag(const std::string& tag) const {
         if (o.tag() == tag && o.activeInHierarchy()) out.push_back(&o);
     });
     return out;
-}
-
-Object* World::findWithTag(const std::string& tag) const {
-    auto all = findAllWithTag(tag);
-    return all.empty() ? nullptr : all.front();
 }
 
 std::unique_ptr<Object> World::cloneTree(const Object& original, CloneMap& map) {

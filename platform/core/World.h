@@ -35,8 +35,6 @@ public:
 
     // A new empty object, a root unless a parent is given.
     Object* create(const std::string& name, Object* parent = nullptr);
-    // A template: kept out of the scene (never updated or drawn), only cloned.
-    Object* createTemplate(const std::string& name);
     // An object that belongs to no world list yet (scene files are built this way, then adopted).
     std::unique_ptr<Object> createDetached(const std::string& name);
     // Makes a detached tree a root (or a template) of the world and registers its components.
@@ -61,7 +59,6 @@ public:
     static Object* findIn(const std::vector<std::unique_ptr<Object>>& roots, const std::string& path);
     // Active objects with the tag, in hierarchy order.
     std::vector<Object*> findAllWithTag(const std::string& tag) const;
-    Object* findWithTag(const std::string& tag) const;
     void forEachObject(const std::function<void(Object&)>& fn, bool includeTemplates = false) const;
 
     // Components of one exact class (not subclasses), in the order they were added.

@@ -1,5 +1,7 @@
 #include "DesktopLinks.h"
 
+#include <nlohmann/json.hpp>
+
 #include "SystemOpener.h"
 #include "core/Log.h"
 #include "core/Trace.h"

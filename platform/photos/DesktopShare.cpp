@@ -1,6 +1,7 @@
 #include "DesktopShare.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "core/Log.h"
 #include "core/Trace.h"

@@ -4,6 +4,7 @@
 
 #include "PhysicsWorld.h"
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 
 namespace sp {
 

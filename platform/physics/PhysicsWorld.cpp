@@ -352,8 +352,6 @@ void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
     set(b, a);
 }
 
-int PhysicsWorld::bodyCount() const { return impl_->world.GetBodyCount(); }
-
 // Only the subtrees of objects that moved (or changed their active flag, parent or components)
 // since the last sync are visited; the rigid bodies' fields are checked every time.
 void PhysicsWorld::sync() {

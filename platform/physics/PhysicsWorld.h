@@ -37,7 +37,6 @@ public:
 
     void colliderRemoved(Collider2D& c);
     void bodyRemoved(Rigidbody2D& b);
-    int bodyCount() const;
 
 private:
     struct Impl;

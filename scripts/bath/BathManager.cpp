@@ -7,6 +7,7 @@
 #include "common/ToolLook.h"
 #include "core/Animator.h"
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 #include "physics/Physics2D.h"
 #include "sound/SoundManager.h"
 

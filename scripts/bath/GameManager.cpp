@@ -5,6 +5,7 @@
 #include "common/ToolLook.h"
 #include "core/Animator.h"
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 
 namespace sp {
 namespace {

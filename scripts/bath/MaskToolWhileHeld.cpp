@@ -1,6 +1,7 @@
 #include "MaskToolWhileHeld.h"
 
 #include "MaskCamera.h"
+#include "core/FieldCodecs.h"
 
 namespace sp {
 

@@ -1,6 +1,7 @@
 #include "DestroyOrDeactivateAtFixedTime.h"
 
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 
 namespace sp {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 #include "physics/Physics2D.h"
 #include "sound/SoundManager.h"
 

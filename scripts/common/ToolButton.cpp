@@ -1,8 +1,8 @@
 #include "ToolButton.h"
 
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 #include "physics/Physics2D.h"
-#include "spa/KittyHandNFootManager.h"
 
 namespace sp {
 namespace {
@@ -51,10 +51,9 @@ void ToolButton::start() {
     MousePositionOffsetZ = self.position().z - requireMainCamera(engine()).object().position().z;
 }
 
-void ToolButton::onTouchDown() {
-    if (buttonType == ButtonType::NailPolish) KittyHandNFootManager::instance->NailPolishType = &object();
-    engine().broadcast(*OnClick, message(ToolEvent::MouseDown));
-}
+// The touched tool goes with the message, for a handler that takes it (a bottle of polish says
+// which it is); handlers without a parameter ignore it.
+void ToolButton::onTouchDown() { engine().broadcast(*OnClick, message(ToolEvent::MouseDown), &object()); }
 
 void ToolButton::onTouchDrag() {
     if (Draggable) {

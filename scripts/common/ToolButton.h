@@ -1,6 +1,7 @@
 // A touchable tool or button. It turns touches and contacts on its collider into messages named
 // after its buttonType ("SoapMouseDown", "SoapCollisionEnter", ...), broadcast to the controller
-// objects the scene assigns, with no receiver required. A Draggable tool follows the finger while
+// objects the scene assigns, with no receiver required. MouseDown carries the touched object,
+// the contact messages the other object. A Draggable tool follows the finger while
 // held and glides back to where it started when released.
 #pragma once
 

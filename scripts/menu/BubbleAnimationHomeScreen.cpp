@@ -4,6 +4,7 @@
 #include "common/BubbleWaterTalkMoving.h"
 #include "common/OpaquePixels.h"
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 #include "physics/Physics2D.h"
 
 #include <algorithm>

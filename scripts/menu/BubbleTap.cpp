@@ -1,6 +1,7 @@
 #include "BubbleTap.h"
 
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 #include "sound/SoundManager.h"
 
 namespace sp {

@@ -2,6 +2,7 @@
 
 #include "ads/Ads.h"
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 #include "links/LinkSettings.h"
 #include "links/Links.h"
 #include "sound/SoundManager.h"

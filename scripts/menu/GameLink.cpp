@@ -1,5 +1,7 @@
 #include "GameLink.h"
 
+#include "core/FieldCodecs.h"
+
 namespace sp {
 
 void FieldCodec<GameLink>::load(GameLink& f, const Json& j, FieldLoader& loader) {
@@ -11,5 +13,7 @@ void FieldCodec<GameLink>::load(GameLink& f, const Json& j, FieldLoader& loader)
     FieldCodec<std::string>::load(f.ID, j["ID"], loader);
     FieldCodec<std::string>::load(f.Link, j["Link"], loader);
 }
+
+Json FieldCodec<GameLink>::dump(const GameLink& f) { return Json{{"ID", f.ID}, {"Link", f.Link}}; }
 
 }  // namespace sp

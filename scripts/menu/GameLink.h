@@ -16,7 +16,7 @@ struct GameLink {
 template <>
 struct FieldCodec<GameLink> {
     static void load(GameLink& f, const Json& j, FieldLoader& loader);
-    static Json dump(const GameLink& f) { return Json{{"ID", f.ID}, {"Link", f.Link}}; }
+    static Json dump(const GameLink& f);
     static void copy(const GameLink& from, GameLink& to, const CloneMap*) { to = from; }
 };
 

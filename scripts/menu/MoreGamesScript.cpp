@@ -1,6 +1,7 @@
 #include "MoreGamesScript.h"
 
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 #include "links/Links.h"
 
 namespace sp {

@@ -1,6 +1,7 @@
 #include "Openurl.h"
 
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 #include "links/Links.h"
 
 namespace sp {

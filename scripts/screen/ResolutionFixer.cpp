@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/FieldCodecs.h"
 #include "core/Input.h"
 
 namespace sp {

@@ -7,6 +7,7 @@
 #include "core/Animator.h"
 #include "core/Components.h"
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 #include "physics/Physics2D.h"
 #include "sound/SoundManager.h"
 
@@ -388,7 +389,8 @@ void KittyHandNFootManager::NailPolishIconMouseDown() {
     sound().PlayButtonSound();
 }
 
-void KittyHandNFootManager::NailPolishMouseDown() {
+void KittyHandNFootManager::NailPolishMouseDown(Object* bottle) {
+    if (bottle) NailPolishType = bottle;
     NailPolishPanel->require<Animator>().setBool("Exit", true);
     setToolCollider(*NailPolishIcon, false);
     ColorNails();

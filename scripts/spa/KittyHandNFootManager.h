@@ -78,7 +78,7 @@ public:
     Ref<Object> LastPanel;
     Ref<Object> SnapTransparentBG;
     Ref<Object> GameEndAnim;     // template
-    Ref<Object> NailPolishType;  // the bottle last pressed (written by its ToolButton)
+    Ref<Object> NailPolishType;  // the bottle last pressed (the one its MouseDown message carries)
 
     static Ref<KittyHandNFootManager> instance;
 
@@ -111,7 +111,7 @@ public:
     void NailCutterMouseDown();
     // Polish.
     void NailPolishIconMouseDown();
-    void NailPolishMouseDown();
+    void NailPolishMouseDown(Object* bottle);  // a message without a bottle keeps the last one
     // Later stages: face powder and perfume.
     void FacePowderBrushMouseDown();
     void FacePowderBrushMouseUp();

@@ -1,6 +1,7 @@
 #include "StyleManager.h"
 
 #include "core/Components.h"
+#include "core/FieldCodecs.h"
 #include "core/Log.h"
 #include "sound/SoundManager.h"
 

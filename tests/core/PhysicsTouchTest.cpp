@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "TestSupport.h"
+#include "core/FieldCodecs.h"
 #include "physics/Physics2D.h"
 
 namespace sp::test {

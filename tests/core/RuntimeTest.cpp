@@ -1,5 +1,6 @@
 // Sequences, scheduled calls, broadcasts, destruction, clones and scene loads.
 #include "TestSupport.h"
+#include "core/FieldCodecs.h"
 #include "render/NullGraphics.h"
 #include "runtime/SceneRenderer.h"
 
@@ -243,6 +244,36 @@ TEST_F(EngineTest, ScheduledCallsRepeatGoOnWhileInactiveAndEndWithTheObject) {
     EXPECT_TRUE(seen("mid:Tick").empty());
 }
 
+// A name the class does not answer is refused when the call or the sequence is asked for, with
+// one error naming the class and the name, not seconds later when it would be due.
+TEST_F(EngineTest, ABadNameIsRefusedWhenItIsScheduledOrStarted) {
+    load(kTwoRecorders);
+    auto& root = *obj("Root").get<Recorder>();
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"invoke", [&] { root.invoke("Tock", 2.0f); }, "Recorder has no method named Tock to call"},
+        {"invokeRepeating", [&] { root.invokeRepeating("Tock", 2.0f, 1.0f); }, "Recorder has no method named Tock to call"},
+        {"invoke of a sequence", [&] { root.invoke("Count", 2.0f); }, "Recorder has no method named Count to call"},
+        {"startSequence", [&] { EXPECT_FALSE(root.startSequence("Tock")); }, "Recorder has no sequence named Tock"},
+        {"startSequence of a method", [&] { EXPECT_FALSE(root.startSequence("Tick")); }, "Recorder has no sequence named Tick"},
+    };
+    for (const Case& c : cases) {
+        errors_.clear();
+        c.ask();
+        ASSERT_EQ(errors_.size(), 1u) << c.what;
+        EXPECT_NE(errors_[0].find(c.error), std::string::npos) << c.what << ": " << errors_[0];
+        EXPECT_FALSE(root.isInvoking("Tock")) << c.what;
+    }
+    errors_.clear();
+    frames(240);  // past every delay: nothing was kept to fail later
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(engine().scheduler().sequenceCount(), 0u);
+}
+
 TEST_F(EngineTest, BroadcastReachesActiveDescendantsInDepthOrder) {
     load(kTwoRecorders);
     journal().clear();
@@ -379,6 +410,35 @@ TEST_F(EngineTest, SceneLoadKeepsSurvivorsAndTellsEveryoneAfterwards) {
     EXPECT_NE(findByNameOrPath(engine().world(), "New"), nullptr);
     EXPECT_EQ(seen("root:loaded").size(), 1u);
     EXPECT_EQ(seen("new:loaded").size(), 1u);
+}
+
+TEST(ScenesTest, ABuildIndexIsOneToNineDigitsAndNothingElse) {
+    const std::pair<const char*, int> cases[] = {
+        {"0", 0}, {"2", 2}, {"007", 7}, {"123456789", 123456789}, {"1234567890", -1}, {"", -1},
+        {"-1", -1}, {"+1", -1}, {" 1", -1}, {"1 ", -1}, {"1a", -1}, {"Home", -1}, {"2.0", -1},
+    };
+    for (auto [text, index] : cases) EXPECT_EQ(Scenes::parseIndex(text), index) << '"' << text << '"';
+}
+
+TEST_F(EngineTest, LoadNowTakesANameAnIndexOrItsDigitsAndNamesWhatIsNotInTheList) {
+    writeScene("Second", R"({ "objects": [ { "name": "New" } ] })");
+    load(kTwoRecorders, "First");  // the build list: Second, First
+    Scenes& scenes = engine().scenes();
+    std::string error;
+    ASSERT_TRUE(scenes.loadNow(0, &error)) << error;
+    EXPECT_EQ(scenes.currentName(), "Second");
+    ASSERT_TRUE(scenes.loadNow("1", &error)) << error;
+    EXPECT_EQ(scenes.currentName(), "First");
+    EXPECT_EQ(scenes.buildIndex(), 1);
+    for (int bad : {2, -1}) {
+        EXPECT_FALSE(scenes.loadNow(bad, &error));
+        EXPECT_NE(error.find("no scene " + std::to_string(bad) + " in the build list"), std::string::npos) << error;
+    }
+    for (const char* bad : {"2", "Third", "-1"}) {
+        EXPECT_FALSE(scenes.loadNow(bad, &error));
+        EXPECT_NE(error.find(std::string("no scene \"") + bad + "\" in the build list"), std::string::npos) << error;
+    }
+    EXPECT_EQ(scenes.currentName(), "First");
 }
 
 TEST_F(EngineTest, ABrokenSceneLoadLeavesTheCurrentSceneInPlace) {

@@ -1,5 +1,6 @@
 // Every way a scene file can be wrong gives one error naming the file, the object and the field.
 #include "TestSupport.h"
+#include "core/FieldCodecs.h"
 #include "core/SceneFile.h"
 #include "common/ButtonType.h"
 
@@ -36,6 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"ToolButton.buttonType", "Sponge"}},
         BrokenScene{R"({ "objects": [ { "name": "A", "components": [ { "type": "ToolButton", "OnClick": "Ghost" } ] } ] })",
                     {"A", "ToolButton.OnClick", "Ghost"}},
+        // A reference to a component means the first of its type: an object with two is refused.
+        BrokenScene{R"({ "objects": [ { "name": "Sfx", "components": [ { "type": "AudioSource" }, { "type": "AudioSource" } ] },
+            { "name": "A", "components": [ { "type": "SoundManager", "MainMusic": "Sfx" } ] } ] })",
+                    {"A", "SoundManager.MainMusic", "\"Sfx\" has 2 AudioSource components"}},
         BrokenScene{R"({ "objects": [ { "name": "A", "position": [1] } ] })", {"A", "position"}},
         BrokenScene{R"({ "objects": [ { "name": "A", "colour": 1 } ] })", {"A", "colour"}},
         BrokenScene{R"({ "things": [] })", {"things"}},

@@ -11,6 +11,7 @@
 
 #include "GameBehaviours.h"
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 #include "physics/Physics2D.h"
 #include "core/SceneDump.h"
 

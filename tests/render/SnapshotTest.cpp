@@ -3,6 +3,7 @@
 // disk says so), leftovers of killed games removed at start, and the limit on pictures kept.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>

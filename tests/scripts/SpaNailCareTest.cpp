@@ -139,7 +139,9 @@ TEST_F(SpaTest, CuttingSnipsEachNailOnceAndGlidesHomeOnTheHandsTimeline) {
         EXPECT_EQ(cuts(), 0);
         runTo(t0 + c.firstCut + 0.03);
         EXPECT_EQ(cuts(), 1);
-        if (std::string(c.paw) == "RightHand") EXPECT_TRUE(spa().ManipulateRightHand1stNail);
+        if (std::string(c.paw) == "RightHand") {
+            EXPECT_TRUE(spa().ManipulateRightHand1stNail);
+        }
         runTo(t0 + c.home - 0.03);
         EXPECT_EQ(cuts(), 3);
         EXPECT_FALSE(spa().ManipulateRightHand1stNail);

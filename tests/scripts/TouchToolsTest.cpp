@@ -30,15 +30,24 @@ public:
     Vec3 atRelease;
 };
 
+// Answers MouseDown with a parameter: it is given the touched tool.
+class ToolTaker : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "ToolTaker";
+    static void bindMessages(MessageTable<ToolTaker>& t) { t.on("SoapMouseDown", &ToolTaker::Down); }
+    void Down(Object* tool) { journal().push_back("SoapMouseDown with " + (tool ? tool->name() : "nothing")); }
+};
+
 class ToolsTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         registry_.add<Controller>();
+        registry_.add<ToolTaker>();
     }
     void loadSoap(const std::string& tool, const std::string& extra = "") {
         load(std::string(R"({ "objects": [ )") + kCamera + R"(,
-            { "name": "Ctl", "components": [ { "type": "Controller" } ] },
+            { "name": "Ctl", "components": [ { "type": "Controller" }, { "type": "ToolTaker" } ] },
             { "name": "Hits", "components": [ { "type": "Controller" } ] },
             { "name": "Soap", "position": [-1, -2, 0], "components": [ )" + tool + R"( ] } )" + extra + " ] }");
     }
@@ -93,7 +102,8 @@ TEST_F(ToolsTest, AFixedToolNeverMovesButSendsEveryKindOfMessage) {
     touch(false, {0, 0});
     frames(1);
     EXPECT_EQ(obj("Soap").localPosition(), (Vec3{-1, -2, 0}));
-    for (const char* m : {"SoapMouseDown", "SoapMouseDrag", "SoapMouseUp", "SoapCollisionEnter Spot", "SoapCollisionStay Spot"}) {
+    for (const char* m : {"SoapMouseDown", "SoapMouseDown with Soap", "SoapMouseDrag", "SoapMouseUp",
+                          "SoapCollisionEnter Spot", "SoapCollisionStay Spot"}) {
         EXPECT_NE(std::find(journal().begin(), journal().end(), m), journal().end()) << m;
     }
 }

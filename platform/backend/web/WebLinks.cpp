@@ -1,6 +1,7 @@
 #include "WebLinks.h"
 
 #include <emscripten/emscripten.h>
+#include <nlohmann/json.hpp>
 
 #include "core/Log.h"
 #include "core/Trace.h"

@@ -1,5 +1,7 @@
 #include "WebShare.h"
 
+#include <nlohmann/json.hpp>
+
 #include "WebFiles.h"
 #include "core/Log.h"
 #include "core/Trace.h"
