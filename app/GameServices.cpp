@@ -32,6 +32,7 @@ GameServices::GameServices(Engine& engine, Display* display, const ServiceOption
     engine.setService<LinkSettings>(&linkSettings_);
     engine.setService<Share>(&gatedShare_);
     engine.setService<ParentalGate>(&gate_);
+    engine.setService<Languages>(&languages_);
     engine.setTouchFilter(&gate_);
     engine.setService<Cameras>(&cameras_);
     if (graphics) {
@@ -63,6 +64,7 @@ GameServices::~GameServices() {
     engine_.setService<Cameras>(nullptr);
     engine_.setService<Snapshots>(nullptr);
     engine_.setService<ParentalGate>(nullptr);
+    engine_.setService<Languages>(nullptr);
     engine_.setTouchFilter(nullptr);
 }
 
@@ -80,6 +82,7 @@ bool GameServices::readGateSetting(const std::string& contentDir, GateBuild buil
     bool on = gateDefault(build);
     bool ok = sp::readGateSetting(contentDir + "/settings/gate.json", build, on, error);
     gate_.setEnabled(on);
+    gate_.seed(engine_.options().seed);
     return ok;
 }
 
@@ -88,6 +91,23 @@ bool GameServices::readSnapshotSetting(const std::string& contentDir, std::strin
     bool ok = sp::readSnapshotSetting(contentDir + "/settings/snapshots.json", keep, error);
     if (snapshots_) snapshots_->setKept(keep);
     return ok;
+}
+
+void GameServices::chooseLanguage(const std::string& contentDir, const std::string& wanted) {
+    std::vector<std::string> errors;
+    languages_.read(contentDir + "/lang", errors);
+    for (const std::string& e : errors) engine_.log().error(e);
+    std::string note;
+    setLanguage(languages_.choose(wanted, &note));
+    if (!note.empty()) engine_.log().info(note);
+}
+
+bool GameServices::setLanguage(const std::string& code) {
+    if (!languages_.setCurrent(code)) return false;
+    const PhraseBook& book = languages_.current();
+    gate_.setWording({book.gatePrompt, book.numbers});
+    engine_.log().info("Languages: the game speaks " + book.name + " (" + book.code + ")");
+    return true;
 }
 
 void GameServices::useOutlets(Links& links, Share& share) {

@@ -21,6 +21,7 @@
 #include "gate/GatedLinks.h"
 #include "gate/GatedShare.h"
 #include "gate/ParentalGate.h"
+#include "lang/Languages.h"
 #include "links/DesktopLinks.h"
 #include "links/LinkSettings.h"
 #include "photos/DesktopShare.h"
@@ -64,6 +65,13 @@ public:
     // Reads content/settings/snapshots.json (how many snapshots stay); false with `error` set
     // when it is broken (the default then holds).
     bool readSnapshotSetting(const std::string& contentDir, std::string* error);
+    // Reads content/lang and speaks the language `wanted` names (a code or a locale such as
+    // "pt_BR.UTF-8"): English, with one info line, when the game has no words for it. Each
+    // broken phrase book is one error line.
+    void chooseLanguage(const std::string& contentDir, const std::string& wanted);
+    // Another language read before (the parents' corner); false for one the game does not have.
+    bool setLanguage(const std::string& code);
+    Languages& languages() { return languages_; }
     // The link opener and share layer behind the gate, in place of the desktop's.
     void useOutlets(Links& links, Share& share);
 
@@ -81,6 +89,7 @@ private:
     ParentalGate gate_;
     GatedLinks gatedLinks_;
     GatedShare gatedShare_;
+    Languages languages_;
     std::unique_ptr<GateOverlay> gateOverlay_;
     NoCameras cameras_;
     std::unique_ptr<Snapshots> snapshots_;

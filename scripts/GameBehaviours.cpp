@@ -32,6 +32,7 @@
 #include "spa/StyleManager.h"
 #include "spa/TalkVoice.h"
 #include "spa/VoicePacing.h"
+#include "spa/TalkWords.h"
 
 namespace sp {
 
@@ -67,6 +68,7 @@ void addGameBehaviours(ClassRegistry& registry) {
     registry.add<WideScreenSpread>();
     registry.add<PressEffect>();
     registry.add<SnapshotPreview>();
+    registry.add<TalkWords>();
 }
 
 }  // namespace sp

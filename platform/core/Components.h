@@ -42,6 +42,9 @@ public:
     static void describe(Fields<TextLabel>& f);
 
     std::string text;
+    // Drawn in place of `text` when not empty: the text in the player's language, while `text`
+    // keeps the game's own words for everything that reads it.
+    std::string shownText;
     Rgba color{0, 0, 0, 1};
     float fontSize = 0.5f;  // world units, the height of a line
     TextAlignment alignment = TextAlignment::Center;
