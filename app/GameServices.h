@@ -59,16 +59,16 @@ public:
     // With the screen on demand, the next frame draws the screen too (its picture is saved).
     void wantScreen();
     // Reads content/settings/gate.json for `build`; false with `error` set when it is broken
-    // (the build's default then holds).
+    // (the build's default then holds). The parents' choice in the store comes over it.
     bool readGateSetting(const std::string& contentDir, GateBuild build, std::string* error);
     ParentalGate& gate() { return gate_; }
     // Reads content/settings/snapshots.json (how many snapshots stay); false with `error` set
     // when it is broken (the default then holds).
     bool readSnapshotSetting(const std::string& contentDir, std::string* error);
-    // Reads content/lang and speaks the language `wanted` names (a code or a locale such as
-    // "pt_BR.UTF-8"): English, with one info line, when the game has no words for it. Each
-    // broken phrase book is one error line.
-    void chooseLanguage(const std::string& contentDir, const std::string& wanted);
+    // Reads content/lang and speaks the language `asked` names (--language), else the parents'
+    // choice in the store, else the one of `locale` (such as "pt_BR.UTF-8"): English, with one
+    // info line, when the game has no words for it. Each broken phrase book is one error line.
+    void chooseLanguage(const std::string& contentDir, const std::string& asked, const std::string& locale);
     // Another language read before (the parents' corner); false for one the game does not have.
     bool setLanguage(const std::string& code);
     Languages& languages() { return languages_; }

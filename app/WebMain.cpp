@@ -149,7 +149,7 @@ bool start(WebGame& g, std::string& error) {
     std::string gateError;
     if (!g.services->readGateSetting(kContentDir, GateBuild::Browser, &gateError)) engine.log().error(gateError);
     if (!g.services->readSnapshotSetting(kContentDir, &gateError)) engine.log().error(gateError);
-    g.services->chooseLanguage(kContentDir, browserLanguage());
+    g.services->chooseLanguage(kContentDir, "", browserLanguage());
     return true;
 }
 
@@ -195,7 +195,7 @@ EM_BOOL onAnimationFrame(double now, void*) {
 }  // namespace sp
 
 // {"frame":N,"scene":NAME,"index":I,"width":W,"height":H,"work":{SCENE:{...}},"interval":{...},
-//  "touch":{"held":B,"unchangedMs":MS},"gate":{"on":B,"shown":B,"passed":N,"question":TEXT,
+//  "touch":{"held":B,"unchangedMs":MS},"language":CODE,"gate":{"on":B,"shown":B,"passed":N,"question":TEXT,
 //  "numbers":[WORD x10],"choices":[[DIGIT,x,y],...]}} (frame times in ms, see WebFrameStats.h; the
 //  parental gate's question with the number words of its language, and its digit buttons in game
 //  screen pixels)
@@ -215,6 +215,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sp_web_status() {
     nlohmann::json choices = nlohmann::json::array();
     for (size_t i = 0; i < gate.choices().size(); ++i)
         choices.push_back({gate.choices()[i], layout.choice[i].x, layout.choice[i].y});
+    status["language"] = game->services->languages().current().code;
     status["gate"] = {{"on", gate.enabled()},
                       {"shown", gate.shown()},
                       {"passed", gate.passedCount()},

@@ -105,12 +105,17 @@ public:
     bool playOnAwake = false;
 
     void play();
+    // A gain over `volume` (the listener's level for this kind of sound, 0 to 1), applied at
+    // once to a voice still playing.
+    void setLevel(float level);
+    float level() const { return level_; }
     void stop();
     bool isPlaying() const;
     void detaching() override;
 
 private:
     uint32_t voice_ = 0;
+    float level_ = 1;
 };
 
 }  // namespace sp

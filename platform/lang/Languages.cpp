@@ -137,6 +137,7 @@ bool Languages::setCurrent(const std::string& code) {
     for (size_t i = 0; i < books_.size(); ++i) {
         if (books_[i].code != code) continue;
         current_ = i;
+        if (listener_) listener_(books_[i]);
         return true;
     }
     return false;

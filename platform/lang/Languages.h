@@ -24,6 +24,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,9 @@ public:
     const PhraseBook* find(const std::string& code) const;
     const PhraseBook* findById(int id) const;
     const PhraseBook& current() const { return books_[current_]; }
-    // False (and no change) for a language not read.
+    // False (and no change) for a language not read; the listener hears of each change.
     bool setCurrent(const std::string& code);
+    void setListener(std::function<void(const PhraseBook&)> listener) { listener_ = std::move(listener); }
 
     // The language for a locale or a code ("pt_BR.UTF-8", "de", "" for none asked): English
     // when we do not have it, with `note` set to one info line saying so (not for "", "C").
@@ -71,6 +73,7 @@ private:
     bool readBook(const std::string& dir, const std::string& code, std::vector<std::string>& errors);
     std::vector<PhraseBook> books_;
     size_t current_ = 0;
+    std::function<void(const PhraseBook&)> listener_;
 };
 
 }  // namespace sp

@@ -89,7 +89,7 @@ Sequence TalkVoice::SayAtEndOfFrame() {
     }
     AudioSource& voice = object().require<AudioSource>();
     voice.clip = clip;
-    if (SoundManager::instance) SoundManager::instance->PlayIfOn(voice);
+    if (SoundManager::instance) SoundManager::instance->PlayVoiceIfOn(voice);
 }
 
 }  // namespace sp

@@ -1,6 +1,8 @@
 // The page in headless Chromium with phone emulation, played by touch: it loads with no console
 // error, a tap on Play reaches the bath, a touch drag of the soap over the kitten erases the mud,
-// the mute choice survives a reload, and the built-in player plays a whole visit. Figures (load
+// the mute choice survives a reload, the game speaks the browser's language and a grown-up
+// answers the parental gate's question by touch to open the parents' corner, and the built-in
+// player plays a whole visit. Figures (load
 // to first frame, frame times) go to stdout and to $SP_WEB_FIGURES (JSON) when set; with
 // $SP_WEB_SHOTS set, pictures of the page (in CSS pixels) are saved there.
 //
@@ -59,9 +61,9 @@ after(async () => {
 });
 
 // A phone-emulated tab on the page, with every console error and page error collected.
-async function openGame(phone, { query = '', context } = {}) {
+async function openGame(phone, { query = '', context, locale } = {}) {
   context ??= await browser.newContext({
-    viewport: { width: phone.width, height: phone.height }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+    viewport: { width: phone.width, height: phone.height }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale,
   });
   const page = await context.newPage();
   const errors = [];
@@ -188,9 +190,34 @@ for (const phone of phones) {
       await context.close();
     });
 
+    test('the game speaks the browser\'s language and a grown-up answers the gate by touch', async () => {
+      const { context, page, errors } = await openGame(phone, { locale: 'de-DE' });
+      assert.equal((await status(page)).language, 'de');
+      const gear = await pageSpot(page, 'Corner/Gear');
+      await page.touchscreen.tap(gear.x, gear.y);
+      const gate = await waitFor(page, 'the parental gate', async () => {
+        const s = await status(page);
+        return s.gate.shown && s.gate;
+      });
+      assert.match(gate.question, /^Tippe auf die Zahl /);
+      // Read as a grown-up would: the number in words, then the button that shows it.
+      const digit = gate.numbers.indexOf(gate.question.split(' ').pop());
+      const choice = gate.choices.find(([d]) => d === digit);
+      assert.ok(choice, `no button for "${gate.question}"`);
+      const spot = await page.evaluate(([x, y]) => window.sudsy.toPage(x, y), [choice[1], choice[2]]);
+      await touchDrag(page, [spot, spot, spot, spot]);  // pressed for a few frames, then lifted
+      await waitFor(page, 'the parents\' corner', async () => (await object(page, 'Corner/Panel')).activeInHierarchy);
+      const after = await status(page);
+      assert.equal(after.gate.shown, false);
+      assert.equal(after.gate.passed, 1);
+      await keepShot(page, phone, '5-corner-de');
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+
     // Home, bath and spa, played by the built-in player through the same touch input, to the
     // rating panel on the spa's last panel. The share on the way waits for the parental gate,
-    // on in the browser, whose button the player holds.
+    // on in the browser, whose question the player reads and answers.
     test('the built-in player plays a whole visit to the rating panel', async () => {
       // A smaller canvas: the player's moves do not depend on it, and the visit takes less time.
       const { context, page, errors } = await openGame(phone, { query: '?autoplay&seed=7&maxside=960' });
