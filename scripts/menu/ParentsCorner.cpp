@@ -28,6 +28,7 @@ void ParentsCorner::describe(Fields<ParentsCorner>& f) {
     f.field("LanguageButton", &ParentsCorner::LanguageButton);
     f.field("Languages", &ParentsCorner::Languages);
     f.field("LanguageSpacing", &ParentsCorner::LanguageSpacing);
+    f.field("Hint", &ParentsCorner::Hint);
 }
 
 void ParentsCorner::bindMessages(MessageTable<ParentsCorner>& t) { t.on("CornerButtonDown", &ParentsCorner::CornerButtonDown); }
@@ -59,7 +60,7 @@ void ParentsCorner::CornerButtonDown(Object* pressed) {
     CornerButton* button = pressed ? pressed->get<CornerButton>() : nullptr;
     if (!button) return;
     if (button->Setting == "Open") return askToOpen();
-    if (button->Setting == "Close") return Panel->setActive(false);
+    if (button->Setting == "Close") return close();
     choose(*button);
 }
 
@@ -78,7 +79,13 @@ void ParentsCorner::askToOpen() {
 
 void ParentsCorner::open() {
     Panel->setActive(true);
+    if (Hint) Hint->setActive(false);
     refresh();
+}
+
+void ParentsCorner::close() {
+    Panel->setActive(false);
+    if (Hint) Hint->setActive(true);
 }
 
 void ParentsCorner::choose(const CornerButton& button) {

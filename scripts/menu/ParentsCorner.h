@@ -5,7 +5,8 @@
 // A choice is stored at once (CornerSettings.h) and applied to the sound manager, the languages
 // and the gate; the stored levels are applied when the home screen starts. The panel also shows
 // the home mute button's state, which it does not change. While it is open, a dim full-screen
-// picture under it takes every touch meant for the home screen.
+// picture under it takes every touch meant for the home screen, and the child's idle hint is
+// switched off.
 #pragma once
 
 #include <vector>
@@ -31,6 +32,7 @@ public:
     Ref<Object> LanguageButton;  // the template of a language's button (a TextLabel on its first child)
     Ref<Object> Languages;       // where the language buttons are made, in rows of three
     Vec2 LanguageSpacing{1.6f, 0.75f};
+    Ref<Object> Hint;            // the child's idle hint, switched off while the panel is open
 
     void start() override;
     void CornerButtonDown(Object* button);
@@ -39,6 +41,7 @@ public:
 private:
     void askToOpen();
     void open();
+    void close();
     void choose(const CornerButton& button);
     void applyLevels();
     void makeLanguageButtons();

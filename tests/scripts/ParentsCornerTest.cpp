@@ -102,8 +102,11 @@ TEST_F(CornerTest, TheGearOpensTheCornerOnlyBehindTheGateAndThePanelTakesTheHome
     EXPECT_EQ(obj("PlayButton").localScale().x, playScale.x) << "the panel took the touch";
     EXPECT_EQ(muteSprite(), mute);
     EXPECT_EQ(engine().scenes().currentName(), "Home");
+    run(6);
+    EXPECT_FALSE(obj("IdleHint").activeInHierarchy()) << "no hint over the panel";
     tap("Corner/Panel/Close");
     EXPECT_FALSE(corner().isOpen());
+    EXPECT_TRUE(obj("IdleHint").activeInHierarchy());
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
