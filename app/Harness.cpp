@@ -12,6 +12,7 @@
 #include "Autoplay.h"
 #include "GameBehaviours.h"
 #include "GameServices.h"
+#include "lang/Locale.h"
 #include "InputScript.h"
 #include "Monkey.h"
 #include "core/Engine.h"
@@ -233,6 +234,7 @@ int runGame(const Options& o) {
     if (!services.readGateSetting(eo.contentDir, GateBuild::Desktop, &error)) engine.log().error(error);
     if (!services.readSnapshotSetting(eo.contentDir, &error)) engine.log().error(error);
     if (o.parentalGate >= 0) services.gate().setEnabled(o.parentalGate == 1);
+    services.chooseLanguage(eo.contentDir, o.language, systemLocale());
 
     bool realTime = !headless && o.fixedDt <= 0;
     // A window is held to the display's refresh (by vsync, or by sleeping where vsync is not

@@ -22,7 +22,7 @@ bool readGateSetting(const std::string& path, GateBuild build, bool& on, std::st
         return false;
     }
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return fail("expected a JSON object such as {\"desktop\": false, \"browser\": true}");
+    if (j.is_discarded() || !j.is_object()) return fail("expected a JSON object such as {\"desktop\": true, \"browser\": true}");
     auto it = j.find(key);
     if (it == j.end()) return fail(std::string("\"") + key + "\" is missing");
     if (!it->is_boolean()) return fail(std::string("\"") + key + "\" must be true or false, not " + excerpt(it->dump()));
