@@ -114,8 +114,8 @@ TEST_F(AtomicFileTest, SavedFilesStayReadableByTheirOwnerWhateverTheUmask) {
         mode_t old = ::umask(c.umask);
         std::string error, path;
         bool atomically = writeFileAtomically(replaced.string(), "{}", 2, &error);
-        bool fresh = writeNewFile(dir_.string(), [&c](int n) { return "shot-" + std::to_string(c.umask) + "-" + std::to_string(n) + ".png"; },
-                                  "png", 3, path, &error);
+        auto name = [&c](int n) { return "shot-" + std::to_string(c.umask) + "-" + std::to_string(n) + ".png"; };
+        bool fresh = writeNewFile(dir_.string(), name, "png", 3, path, &error);
         ::umask(old);
         ASSERT_TRUE(atomically && fresh) << error;
         for (const fs::path& file : {replaced, fs::path(path)}) {
