@@ -129,8 +129,11 @@ bool report(std::string* error, const std::string& path, const char* step, int w
     return false;
 }
 
-// Hard links are not had everywhere (FAT, some FUSE and browser file systems).
-bool noHardLinks(int why) { return why == EPERM || why == ENOTSUP || why == EOPNOTSUPP || why == ENOSYS; }
+// Hard links are not had everywhere (FAT, some FUSE and browser file systems: the browser's
+// in-memory one answers EMLINK, which a temporary file of one link cannot otherwise meet).
+bool noHardLinks(int why) {
+    return why == EPERM || why == ENOTSUP || why == EOPNOTSUPP || why == ENOSYS || why == EMLINK;
+}
 
 // Puts the finished temporary file under `candidate` unless that name is taken: 1 placed,
 // 0 taken (try the next), -1 failed (errno says why).

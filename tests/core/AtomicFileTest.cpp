@@ -85,21 +85,28 @@ TEST_F(AtomicFileTest, ANameTakenIsPassedOverAndAFailedWriteLeavesNothing) {
         << error;
 }
 
-// File systems without hard links (FAT, some browser ones) claim the name by creating it.
+// File systems without hard links (FAT, some browser ones) claim the name by creating it; the
+// browser's in-memory file system says so with EMLINK.
 TEST_F(AtomicFileTest, WithoutHardLinksTheNameIsClaimedByCreatingIt) {
     struct NoLinks : FileOps {
+        int why = EPERM;
         int link(const std::string&, const std::string&) override {
-            errno = EPERM;
+            errno = why;
             return -1;
         }
     } noLinks;
-    std::ofstream(dir_ / "a.png") << "first";
-    std::string path, error;
-    ASSERT_TRUE(writeNewFile(dir_.string(), numbered, "second", 6, path, &error, noLinks)) << error;
-    EXPECT_EQ(path, (dir_ / "a-2.png").string());
-    EXPECT_EQ(readAll(dir_ / "a.png"), "first");
-    EXPECT_EQ(readAll(dir_ / "a-2.png"), "second");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+    for (int why : {EPERM, EMLINK}) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        noLinks.why = why;
+        std::ofstream(dir_ / "a.png") << "first";
+        std::string path, error;
+        ASSERT_TRUE(writeNewFile(dir_.string(), numbered, "second", 6, path, &error, noLinks)) << error;
+        EXPECT_EQ(path, (dir_ / "a-2.png").string());
+        EXPECT_EQ(readAll(dir_ / "a.png"), "first");
+        EXPECT_EQ(readAll(dir_ / "a-2.png"), "second");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+    }
 }
 
 // The umask takes rights from others, never the owner's own: under the browser's C library's
