@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 
 namespace sp {
 namespace {
@@ -20,7 +21,7 @@ void PressEffect::describe(Fields<PressEffect>& f) {
 void PressEffect::onTouchDown() {
     if (held_) return;
     if (springing_) {
-        stopAllSequences();
+        engine().scheduler().stopSequences(*this);
         springing_ = false;
     } else {
         rest_ = object().localScale();
