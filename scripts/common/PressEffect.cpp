@@ -21,7 +21,7 @@ void PressEffect::describe(Fields<PressEffect>& f) {
 void PressEffect::onTouchDown() {
     if (held_) return;
     if (springing_) {
-        stopAllSequences();
+        engine().scheduler().stopSequences(*this);
         springing_ = false;
     } else {
         rest_ = object().localScale();

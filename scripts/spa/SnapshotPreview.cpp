@@ -47,7 +47,7 @@ void SnapshotPreview::update() {
     if (snapshots->saved() == seen_) return;
     seen_ = snapshots->saved();
     if (!takePicture()) return;
-    stopAllSequences();
+    engine().scheduler().stopSequences(*this);
     startSequence(Fly());
 }
 
@@ -125,7 +125,7 @@ void SnapshotPreview::setAlpha(float a) {
 }
 
 void SnapshotPreview::hide() {
-    stopAllSequences();
+    engine().scheduler().stopSequences(*this);
     if (Card) Card->setActive(false);
 }
 
