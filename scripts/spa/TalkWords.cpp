@@ -2,6 +2,7 @@
 
 #include "core/Components.h"
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 #include "lang/Languages.h"
 
 namespace sp {
