@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 
 namespace sp {
 namespace {

@@ -1,6 +1,7 @@
 #include "CornerButton.h"
 
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 
 namespace sp {
 

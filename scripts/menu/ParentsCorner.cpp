@@ -3,6 +3,7 @@
 #include "CornerButton.h"
 #include "CornerSettings.h"
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 #include "core/Store.h"
 #include "gate/ParentalGate.h"
 #include "lang/Languages.h"
