@@ -53,7 +53,7 @@ bool prepareFolder(const std::string& dir, const char* option, std::string& erro
 }
 
 int fail(const std::string& message, int code = 2) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "%s\n", terminalSafe(message).c_str());
     return code;
 }
 
@@ -185,7 +185,7 @@ int runGame(const Options& o) {
         if (engineForErrors) {
             engineForErrors->log().error(e);
         } else {
-            std::fprintf(stderr, "[error] %s\n", e.c_str());
+            std::fprintf(stderr, "[error] %s\n", terminalSafe(e).c_str());
         }
     };
     ClassRegistry registry;
