@@ -73,9 +73,9 @@ TEST_F(HostileFilesTest, AValueNestedAHundredThousandDeepIsOneErrorInEveryFileTh
     EXPECT_NE(error.find("nested deeper than 256 levels"), std::string::npos) << error;
 
     write("settings/gate.json", R"({ "desktop": )" + deep + R"(, "browser": true })");
-    bool on = true;
+    bool on = !gateDefault(GateBuild::Desktop);
     EXPECT_FALSE(readGateSetting((dir_ / "settings/gate.json").string(), GateBuild::Desktop, on, &error));
-    EXPECT_FALSE(on);
+    EXPECT_EQ(on, gateDefault(GateBuild::Desktop)) << "the build's default holds";
     EXPECT_NE(error.find("gate.json: expected a JSON object"), std::string::npos) << error;
     EXPECT_NE(error.find("nested deeper than 256 levels"), std::string::npos) << error;
 
