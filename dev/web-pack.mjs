@@ -19,7 +19,7 @@ import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, statSync, w
 import { dirname, join, relative } from 'node:path';
 
 const soundFile = (name) => `sounds/${name}.ogg`;  // as platform/core/Assets.h names them
-const pictureFiles = (name) => [`textures/${name}.png`, `textures/${name}.opaque`];
+const pictureFiles = (name) => [`textures/${name}.png`, `textures/${name}.opaque`, `textures/${name}.mask`];
 
 function filesUnder(root) {
   const out = [];
