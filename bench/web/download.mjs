@@ -1,7 +1,9 @@
 // The page's download on a throttled link: bytes over the wire and time to the game's first
-// playable frame, then the bytes of everything the visit fetches (the later scenes' packages),
-// for each link profile, from a cold cache. Chromium's own network emulation (DevTools'
-// Network.emulateNetworkConditions) throttles the page's requests.
+// playable frame, then the bytes of everything the visit fetches (the later scenes' packages,
+// the offline copy's files), for each link profile, in a fresh browser context (empty cache).
+// Chromium's own network emulation (DevTools' Network.emulateNetworkConditions) throttles the
+// page's requests; the bytes are counted where they leave the server (bodies as sent, so
+// compressed), which sees the service worker's fetches too.
 //
 //   node bench/web/download.mjs [SITE]      (bench/web/download.sh builds the page first)
 //
@@ -35,7 +37,6 @@ async function measure(browser, base, profile) {
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');
-  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
   const bytesPerSecond = profile.mbit * 1e6 / 8;
   await cdp.send('Network.emulateNetworkConditions', {
     offline: false, latency: profile.latencyMs, downloadThroughput: bytesPerSecond, uploadThroughput: bytesPerSecond,
@@ -46,7 +47,9 @@ async function measure(browser, base, profile) {
     const r = requests.get(e.requestId);
     if (r) { r.bytes = e.encodedDataLength; r.done = true; }
   });
-  const wire = () => [...requests.values()].reduce((sum, r) => sum + r.bytes, 0);
+  const wire = () => sent.bytes;
+  sent.bytes = 0;
+  sent.files = [];
   const began = Date.now();
   await page.goto(base, { waitUntil: 'commit' });
   await page.waitForFunction(() => window.sudsy && (window.sudsy.times.firstFrame !== null || window.sudsy.times.failure),
@@ -66,7 +69,7 @@ async function measure(browser, base, profile) {
   }
   const allBytes = wire();
   const allMs = Date.now() - began;
-  const files = [...requests.values()].map((r) => ({ file: new URL(r.url).pathname, bytes: r.bytes }));
+  const files = sent.files;
   await context.close();
   return { profile: profile.name, firstFrameMs: Math.round(firstFrameMs), firstFrameBytes: firstBytes,
            allBytes, allDoneMs: allMs, files };
@@ -77,6 +80,12 @@ if (!existsSync(join(site, 'index.html'))) {
   process.exit(1);
 }
 const server = await serve(site, 0);
+const sent = { bytes: 0, files: [] };
+server.on('request', (request, response) => response.on('finish', () => {
+  const bytes = Number(response.getHeader('content-length') || 0);
+  sent.bytes += bytes;
+  sent.files.push({ file: `${request.url} (${response.statusCode})`, bytes });
+}));
 const base = `http://127.0.0.1:${server.address().port}/`;
 const args = ['--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
