@@ -108,17 +108,12 @@ TouchState Autoplay::drag(Engine& e, Object& tool, Vec2 target, bool picture) {
     return touch_;
 }
 
-// A grown-up's hold on the gate's button, lifted when the gate has closed. The finger is lifted
-// for a frame first: one still down from the tap that opened the gate is ignored by it.
+// A grown-up answers the gate's question (GateAnswer.h); the finger is lifted once it closes.
 TouchState Autoplay::holdGate(Engine& e, bool shown) {
-    if (!shown || !holdingGate_) {
-        holdingGate_ = shown;
-        if (shown) e.log().info("autoplay: holding the parental gate's button");
-        return release();
-    }
-    GateLayout layout = gateLayout(e.input().screenWidth(), e.input().screenHeight());
+    holdingGate_ = shown;
+    if (!shown) return release();
     holding_ = "gate";
-    touch_ = {true, layout.centre.x, layout.centre.y};
+    touch_ = gateAnswer_.next(e, *e.service<ParentalGate>());
     return touch_;
 }
 

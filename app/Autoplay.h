@@ -9,12 +9,13 @@
 // button several times), takes a snapshot and shares one, presses Done, gives four stars and
 // presses the rate button, which leads home, where it stops (backHome()). At a scene it has no plan for, it
 // lets go and says so in the log once. Whenever the parental gate is shown (before a share or a
-// link) it holds the gate's button until the gate lets the request through.
+// link) it answers the gate's question, read from the gate (GateAnswer.h).
 #pragma once
 
 #include <set>
 #include <string>
 
+#include "GateAnswer.h"
 #include "core/Input.h"
 #include "core/Math.h"
 
@@ -65,7 +66,8 @@ private:
     int rest_ = 0;         // frames to wait with the finger lifted
     long step_ = 0;        // frames of the current drag, for the scrubbing path
     bool saidUnknown_ = false;
-    bool holdingGate_ = false;  // the finger is on the parental gate's button
+    bool holdingGate_ = false;  // the parental gate is being answered
+    GateAnswer gateAnswer_;
     bool pulledTassel_ = false;
     bool pressedPlay_ = false;
     size_t spaStep_ = 0;     // the step of the spa's plan being played

@@ -3,6 +3,7 @@
 #include "ads/AdStrip.h"
 #include "core/Engine.h"
 #include "gate/GateOverlay.h"
+#include "menu/CornerSettings.h"
 #include "photos/Snapshots.h"
 #include "render/Display.h"
 #include "runtime/RuntimeAssets.h"
@@ -32,6 +33,11 @@ GameServices::GameServices(Engine& engine, Display* display, const ServiceOption
     engine.setService<LinkSettings>(&linkSettings_);
     engine.setService<Share>(&gatedShare_);
     engine.setService<ParentalGate>(&gate_);
+    engine.setService<Languages>(&languages_);
+    languages_.setListener([this](const PhraseBook& book) {
+        gate_.setWording({book.gatePrompt, book.numbers});
+        engine_.log().info("Languages: the game speaks " + book.name + " (" + book.code + ")");
+    });
     engine.setTouchFilter(&gate_);
     engine.setService<Cameras>(&cameras_);
     if (graphics) {
@@ -63,6 +69,7 @@ GameServices::~GameServices() {
     engine_.setService<Cameras>(nullptr);
     engine_.setService<Snapshots>(nullptr);
     engine_.setService<ParentalGate>(nullptr);
+    engine_.setService<Languages>(nullptr);
     engine_.setTouchFilter(nullptr);
 }
 
@@ -79,7 +86,9 @@ bool GameServices::readLinkSettings(const std::string& contentDir, std::string* 
 bool GameServices::readGateSetting(const std::string& contentDir, GateBuild build, std::string* error) {
     bool on = gateDefault(build);
     bool ok = sp::readGateSetting(contentDir + "/settings/gate.json", build, on, error);
-    gate_.setEnabled(on);
+    int stored = CornerSettings::gate(engine_.store(), engine_.log());
+    gate_.setEnabled(stored < 0 ? on : stored == 1);
+    gate_.seed(engine_.options().seed);
     return ok;
 }
 
@@ -91,6 +100,22 @@ bool GameServices::readSnapshotSetting(const std::string& contentDir, std::strin
 }
 
 void GameServices::afterFrame() { share_.poll(); }
+
+void GameServices::chooseLanguage(const std::string& contentDir, const std::string& asked, const std::string& locale) {
+    std::vector<std::string> errors;
+    languages_.read(contentDir + "/lang", errors);
+    for (const std::string& e : errors) engine_.log().error(e);
+    int stored = CornerSettings::language(engine_.store(), engine_.log(), [this](int id) { return languages_.findById(id); });
+    if (asked.empty() && stored) {
+        setLanguage(languages_.findById(stored)->code);
+        return;
+    }
+    std::string note;
+    setLanguage(languages_.choose(asked.empty() ? locale : asked, &note));
+    if (!note.empty()) engine_.log().info(note);
+}
+
+bool GameServices::setLanguage(const std::string& code) { return languages_.setCurrent(code); }
 
 void GameServices::useOutlets(Links& links, Share& share) {
     gatedLinks_.setOpener(links);

@@ -21,6 +21,7 @@
 #include "gate/GatedLinks.h"
 #include "gate/GatedShare.h"
 #include "gate/ParentalGate.h"
+#include "lang/Languages.h"
 #include "links/DesktopLinks.h"
 #include "links/LinkSettings.h"
 #include "photos/DesktopShare.h"
@@ -58,7 +59,7 @@ public:
     // With the screen on demand, the next frame draws the screen too (its picture is saved).
     void wantScreen();
     // Reads content/settings/gate.json for `build`; false with `error` set when it is broken
-    // (the build's default then holds).
+    // (the build's default then holds). The parents' choice in the store comes over it.
     bool readGateSetting(const std::string& contentDir, GateBuild build, std::string* error);
     ParentalGate& gate() { return gate_; }
     // Reads content/settings/snapshots.json (how many snapshots stay); false with `error` set
@@ -66,6 +67,13 @@ public:
     bool readSnapshotSetting(const std::string& contentDir, std::string* error);
     // After each frame: says how the system openers started for shares ended, where they failed.
     void afterFrame();
+    // Reads content/lang and speaks the language `asked` names (--language), else the parents'
+    // choice in the store, else the one of `locale` (such as "pt_BR.UTF-8"): English, with one
+    // info line, when the game has no words for it. Each broken phrase book is one error line.
+    void chooseLanguage(const std::string& contentDir, const std::string& asked, const std::string& locale);
+    // Another language read before (the parents' corner); false for one the game does not have.
+    bool setLanguage(const std::string& code);
+    Languages& languages() { return languages_; }
     // The link opener and share layer behind the gate, in place of the desktop's.
     void useOutlets(Links& links, Share& share);
 
@@ -83,6 +91,7 @@ private:
     ParentalGate gate_;
     GatedLinks gatedLinks_;
     GatedShare gatedShare_;
+    Languages languages_;
     std::unique_ptr<GateOverlay> gateOverlay_;
     NoCameras cameras_;
     std::unique_ptr<Snapshots> snapshots_;

@@ -12,6 +12,7 @@
 #include "Autoplay.h"
 #include "GameBehaviours.h"
 #include "GameServices.h"
+#include "lang/Locale.h"
 #include "InputScript.h"
 #include "Monkey.h"
 #include "core/Engine.h"
@@ -52,7 +53,7 @@ bool prepareFolder(const std::string& dir, const char* option, std::string& erro
 }
 
 int fail(const std::string& message, int code = 2) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "%s\n", terminalSafe(message).c_str());
     return code;
 }
 
@@ -184,7 +185,7 @@ int runGame(const Options& o) {
         if (engineForErrors) {
             engineForErrors->log().error(e);
         } else {
-            std::fprintf(stderr, "[error] %s\n", e.c_str());
+            std::fprintf(stderr, "[error] %s\n", terminalSafe(e).c_str());
         }
     };
     ClassRegistry registry;
@@ -233,6 +234,7 @@ int runGame(const Options& o) {
     if (!services.readGateSetting(eo.contentDir, GateBuild::Desktop, &error)) engine.log().error(error);
     if (!services.readSnapshotSetting(eo.contentDir, &error)) engine.log().error(error);
     if (o.parentalGate >= 0) services.gate().setEnabled(o.parentalGate == 1);
+    services.chooseLanguage(eo.contentDir, o.language, systemLocale());
 
     bool realTime = !headless && o.fixedDt <= 0;
     // A window is held to the display's refresh (by vsync, or by sleeping where vsync is not

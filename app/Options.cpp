@@ -63,7 +63,8 @@ const char* usageText() {
            "  --no-open-links       record links instead of opening them\n"
            "  --ad-strip            show a placeholder strip where the banner advert would stand\n"
            "  --editor              run as in the development editor: the share button only saves\n"
-           "  --parental-gate on|off  hold a button before links and shares (default: settings/gate.json)\n"
+           "  --parental-gate on|off  a grown-up's question before links and shares (default: settings/gate.json)\n"
+           "  --language CODE       the kitten's language: en, es, fr, de, pt, it (default: LC_ALL, LC_MESSAGES, LANG)\n"
            "  --no-vsync            run the window uncapped: no vsync, no 60 Hz pacing (benchmarks)\n"
            "  --draw-every-frame    headless: draw the screen every frame, not only for pictures of it\n"
            "  --no-draw-caches      draw every picture every frame (no cached layers, nothing left out)\n"
@@ -104,6 +105,9 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
             o.drawEveryFrame = true;
         } else if (arg == "--no-draw-caches") {
             o.drawCaches = false;
+        } else if (arg == "--language") {
+            if (!value(v) || v.empty()) return fail("--language: expected a language code such as es, got '" + v + "'");
+            o.language = v;
         } else if (arg == "--parental-gate") {
             if (!value(v) || (v != "on" && v != "off")) return fail("--parental-gate: expected on or off, got '" + v + "'");
             o.parentalGate = v == "on" ? 1 : 0;

@@ -35,6 +35,7 @@ struct Options {
     bool drawEveryFrame = false;  // headless: draw the screen each frame, not only for pictures
     bool drawCaches = true;       // leave out hidden pictures, cache unchanging ones (same pixels)
     int parentalGate = -1;        // --parental-gate on|off: 1 or 0; -1: as the setting says
+    std::string language;         // --language CODE; empty: the parents' choice, else the system's locale
 };
 
 enum class ParseResult { Run, Help, Error };

@@ -60,6 +60,22 @@ EM_JS(double, queryNumber, (const char* name), {
     return v === null || isNaN(Number(v)) ? -1 : Number(v);
 });
 
+// The browser's language ("pt-BR"), as the person set it.
+EM_JS(char*, browserLanguageText, (), {
+    var s = navigator.language || "";
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+});
+
+std::string browserLanguage() {
+    char* text = browserLanguageText();
+    std::string language = text ? text : "";
+    free(text);
+    return language;
+}
+
 // Tells the page that the game stopped before or while running: one line for the person.
 EM_JS(void, reportFailure, (const char* text), {
     if (Module.onGameFailure) Module.onGameFailure(UTF8ToString(text));
@@ -153,6 +169,7 @@ bool start(WebGame& g, std::string& error) {
     std::string gateError;
     if (!g.services->readGateSetting(kContentDir, GateBuild::Browser, &gateError)) engine.log().error(gateError);
     if (!g.services->readSnapshotSetting(kContentDir, &gateError)) engine.log().error(gateError);
+    g.services->chooseLanguage(kContentDir, "", browserLanguage());
     return true;
 }
 
@@ -238,9 +255,10 @@ EM_BOOL onAnimationFrame(double now, void*) {
 }  // namespace sp
 
 // {"frame":N,"scene":NAME,"index":I,"width":W,"height":H,"time":GAME_SECONDS,"hidden":B,
-//  "work":{SCENE:{...}},"interval":{...},
-//  "touch":{"held":B,"unchangedMs":MS},"gate":{"on":B,"shown":B,"passed":N,"button":[x,y]}} (frame
-//  times in ms, see WebFrameStats.h; the parental gate's button in game screen pixels)
+//  "work":{SCENE:{...}},"interval":{...},"touch":{"held":B,"unchangedMs":MS},"language":CODE,
+//  "gate":{"on":B,"shown":B,"passed":N,"question":TEXT,"numbers":[WORD x10],"choices":[[DIGIT,x,y],...]}}
+//  (frame times in ms, see WebFrameStats.h; the parental gate's question with the number words of
+//  its language, and its digit buttons in game screen pixels)
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sp_web_status() {
     using namespace sp;
     if (!game || !game->engine) return "{}";
@@ -256,10 +274,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sp_web_status() {
                           {"touch", {{"held", game->played.held}, {"unchangedMs", game->lastTime - game->touchChangedAt}}}};
     const ParentalGate& gate = game->services->gate();
     GateLayout layout = gateLayout(game->display->width(), game->display->height());
+    nlohmann::json choices = nlohmann::json::array();
+    for (size_t i = 0; i < gate.choices().size(); ++i)
+        choices.push_back({gate.choices()[i], layout.choice[i].x, layout.choice[i].y});
+    status["language"] = game->services->languages().current().code;
     status["gate"] = {{"on", gate.enabled()},
                       {"shown", gate.shown()},
                       {"passed", gate.passedCount()},
-                      {"button", {layout.centre.x, layout.centre.y}}};
+                      {"question", gate.question()},
+                      {"numbers", gate.wording().numbers},
+                      {"choices", choices}};
     game->answer = status.dump();
     return game->answer.c_str();
 }

@@ -30,8 +30,11 @@
 #include "spa/KittyHandNFootManager.h"
 #include "spa/SnapshotPreview.h"
 #include "spa/StyleManager.h"
+#include "menu/CornerButton.h"
+#include "menu/ParentsCorner.h"
 #include "spa/TalkVoice.h"
 #include "spa/VoicePacing.h"
+#include "spa/TalkWords.h"
 
 namespace sp {
 
@@ -67,6 +70,9 @@ void addGameBehaviours(ClassRegistry& registry) {
     registry.add<WideScreenSpread>();
     registry.add<PressEffect>();
     registry.add<SnapshotPreview>();
+    registry.add<CornerButton>();
+    registry.add<ParentsCorner>();
+    registry.add<TalkWords>();
 }
 
 }  // namespace sp

@@ -84,7 +84,7 @@ def group_of(clip):
         return clip
     if clip in ("giggle", "purr"):
         return "kitten"
-    return "voice" if clip.startswith("voice_") else None
+    return "voice" if clip.split("/")[-1].startswith("voice_") else None  # "es/voice_..." too
 
 
 def envelope(samples, rate):

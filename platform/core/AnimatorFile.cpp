@@ -5,6 +5,7 @@
 #include <set>
 
 #include "FieldCodecs.h"
+#include "JsonText.h"
 #include "Log.h"
 #include "TextFile.h"
 
@@ -225,13 +226,17 @@ bool loadAnimatorFile(const std::string& path, FieldLoader& loader, AnimatorSetu
     out = AnimatorSetup();
     std::string text;
     if (!readTextFile(path, "animator controller", text, error)) return false;
+    Json doc;
+    std::string problem;
+    if (!parseJsonText(text, doc, &problem)) {
+        if (error) *error = path + ": " + problem;
+        return false;
+    }
     try {
-        readAnimatorController(Json::parse(text), loader, out);
+        readAnimatorController(doc, loader, out);
         return true;
-    } catch (const Json::parse_error& e) {
-        if (error) *error = path + ": malformed JSON: " + excerpt(e.what(), 300);
-    } catch (const Json::exception& e) {  // a number too large for a double
-        if (error) *error = path + ": a number out of range: " + excerpt(e.what(), 300);
+    } catch (const Json::exception& e) {
+        if (error) *error = path + ": " + excerpt(e.what(), 300);
     } catch (const FieldError& e) {
         if (error) *error = path + ": " + e.what();
     }

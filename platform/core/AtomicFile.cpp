@@ -129,8 +129,11 @@ bool report(std::string* error, const std::string& path, const char* step, int w
     return false;
 }
 
-// Hard links are not had everywhere (FAT, some FUSE and browser file systems).
-bool noHardLinks(int why) { return why == EPERM || why == ENOTSUP || why == EOPNOTSUPP || why == ENOSYS; }
+// Hard links are not had everywhere (FAT, some FUSE and browser file systems: the browser's
+// in-memory one answers EMLINK, which a temporary file of one link cannot otherwise meet).
+bool noHardLinks(int why) {
+    return why == EPERM || why == ENOTSUP || why == EOPNOTSUPP || why == ENOSYS || why == EMLINK;
+}
 
 // Puts the finished temporary file under `candidate` unless that name is taken: 1 placed,
 // 0 taken (try the next), -1 failed (errno says why).
@@ -174,17 +177,28 @@ bool isUniquePart(const std::string& s) {
 
 }  // namespace
 
-int FileOps::createUnique(std::string& pathTemplate) {
-    int fd = ::mkostemp(pathTemplate.data(), O_CLOEXEC);
-    if (fd < 0) return fd;
-    // mkstemp makes the file private; a saved file is an ordinary one (0666 less the umask).
+namespace {
+
+// A saved file is an ordinary one (0666 less the umask), always readable and writable by its
+// owner: the game reads its own files back (settings, pictures to share), and the browser's C
+// library has a umask of 0777.
+void makeOrdinary(int fd) {
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, (0666 & ~mask) | S_IRUSR | S_IWUSR);
+}
+
+}  // namespace
+
+int FileOps::createUnique(std::string& pathTemplate) {
+    int fd = ::mkostemp(pathTemplate.data(), O_CLOEXEC);  // private until made ordinary
+    if (fd >= 0) makeOrdinary(fd);
     return fd;
 }
 int FileOps::createExclusive(const std::string& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) makeOrdinary(fd);
+    return fd;
 }
 int FileOps::openFolder(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 ssize_t FileOps::write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }

@@ -28,6 +28,8 @@ bool Behaviour::startSequence(const std::string& name, const MessageArg& arg) {
     return true;
 }
 
+void Behaviour::stopAllSequences() { engine().scheduler().stopSequences(*this); }
+
 void Behaviour::invoke(const std::string& method, float delay) {
     engine().scheduler().schedule(*this, messageId(method), delay, 0);
 }

@@ -48,6 +48,8 @@ public:
     void startSequence(Sequence sequence);
     // By the name in the class's method table, with one argument; false if there is none.
     bool startSequence(const std::string& name, const MessageArg& arg = {});
+    // Stops this behaviour's sequences (one stepping now ends when its step returns).
+    void stopAllSequences();
 
     // Scheduled calls of a method in the class's table, by name; they go on while the object is
     // inactive and end with it. A period <= 0 means once.

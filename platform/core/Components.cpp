@@ -67,8 +67,14 @@ void AudioSource::play() {
     Engine* e = object().world().engine();
     if (!e) return;
     if (voice_) e->audio().stop(voice_);
-    voice_ = clip.empty() ? 0 : e->audio().play(clip, volume, loop);
+    voice_ = clip.empty() ? 0 : e->audio().play(clip, volume * level_, loop);
     traceSound(*this, "play");
+}
+
+void AudioSource::setLevel(float level) {
+    level_ = level;
+    Engine* e = object().world().engine();
+    if (e && voice_ && e->audio().isPlaying(voice_)) e->audio().setVolume(voice_, volume * level_);
 }
 
 void AudioSource::stop() {

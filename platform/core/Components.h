@@ -42,6 +42,9 @@ public:
     static void describe(Fields<TextLabel>& f);
 
     std::string text;
+    // Drawn in place of `text` when not empty: the text in the player's language, while `text`
+    // keeps the game's own words for everything that reads it.
+    std::string shownText;
     Rgba color{0, 0, 0, 1};
     float fontSize = 0.5f;  // world units, the height of a line
     TextAlignment alignment = TextAlignment::Center;
@@ -102,12 +105,17 @@ public:
     bool playOnAwake = false;
 
     void play();
+    // A gain over `volume` (the listener's level for this kind of sound, 0 to 1), applied at
+    // once to a voice still playing.
+    void setLevel(float level);
+    float level() const { return level_; }
     void stop();
     bool isPlaying() const;
     void detaching() override;
 
 private:
     uint32_t voice_ = 0;
+    float level_ = 1;
 };
 
 }  // namespace sp

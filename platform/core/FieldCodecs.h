@@ -40,7 +40,8 @@ I wholeNumber(const Json& j, const char* what) {
 std::vector<float> floats(const Json& j, size_t minCount, size_t maxCount, const char* what);
 ObjectHandle remapped(const ObjectHandle& h, const CloneMap* map);
 Json refName(const ObjectHandle& h);
-// A name of a file below a content folder: not empty, relative, no "..", no backslash.
+// A name of a file below a content folder: not empty, relative, no "..", no backslash, no
+// control character.
 bool isContentName(const std::string& name);
 }  // namespace detail
 

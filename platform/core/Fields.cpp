@@ -1,5 +1,6 @@
 #include "FieldCodecs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -47,8 +48,10 @@ ObjectHandle remapped(const ObjectHandle& h, const CloneMap* map) {
 }
 
 bool isContentName(const std::string& name) {
+    // A control character would cut the path (a NUL) or reach the terminal in error lines.
+    bool control = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
     return !name.empty() && name[0] != '/' && name.find("..") == std::string::npos &&
-           name.find('\\') == std::string::npos;
+           name.find('\\') == std::string::npos && !control;
 }
 
 Json refName(const ObjectHandle& h) {

@@ -12,7 +12,10 @@
 //
 // It never throws and never fails: a listener that throws is the listener's bug.
 // Values echoed into a line (names, addresses, paths read from files) go through excerpt(), so a
-// 10 MB name in a broken file still gives a line a person can read.
+// 10 MB name in a broken file still gives a line a person can read. What reaches the console is
+// escaped by terminalSafe(): a newline, an escape sequence or a right-to-left override read
+// from a file cannot forge a line, recolour the terminal or reorder what follows, and a NUL
+// does not cut the line. Listeners (the trace, tests) get the text as it was written.
 #pragma once
 
 #include <functional>
@@ -29,6 +32,12 @@ const char* logLevelName(LogLevel level);
 // `value` itself when it is at most `maxBytes` long; otherwise its start (never cut inside a
 // UTF-8 character) followed by "... (N bytes)".
 std::string excerpt(const std::string& value, size_t maxBytes = 80);
+
+// `text` with control characters written as escapes ("\n", "\t", "\x1b", "\x00", C1 controls as
+// "\u0085"), and the same for the characters that reorder or break a line on a terminal (the
+// bidirectional controls such as U+202E, "\u202e", and U+2028/U+2029) and for bytes that are not
+// UTF-8 ("\xff"). Everything else, non-ASCII letters included, is kept.
+std::string terminalSafe(const std::string& text);
 
 class Log {
 public:

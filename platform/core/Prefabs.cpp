@@ -5,23 +5,16 @@
 #include <vector>
 
 #include "FieldCodecs.h"
+#include "JsonText.h"
 #include "Log.h"
 #include "TextFile.h"
 
 namespace sp {
 namespace {
 
-using Files = std::vector<std::string>;
-
 bool isObjectKey(const std::string& key) {
     static const char* const keys[] = {"name", "tag", "active", "layer", "position", "rotation", "scale"};
     return std::any_of(std::begin(keys), std::end(keys), [&](const char* k) { return key == k; });
-}
-
-std::string joined(const Files& files, const char* separator) {
-    std::string out;
-    for (const std::string& f : files) out += (out.empty() ? "" : separator) + f;
-    return out;
 }
 
 std::string childPath(const std::string& parent, const std::string& name) {
@@ -44,74 +37,90 @@ class Expander {
 public:
     explicit Expander(std::string dir) : dir_(std::move(dir)) {}
 
-    // Expands `entry`, written in the files `origin` (none: the scene file itself), in place.
-    void expand(Json& entry, const std::string& parentPath, size_t index, const Files& origin) {
+    // Expands `entry`, written in the chain of files `origin` (kNone: the scene file itself),
+    // `depth` levels of objects and prefabs below the document's lists, in place.
+    void expand(Json& entry, const std::string& parentPath, size_t index, size_t origin, int depth) {
         if (!entry.is_object()) return;
         std::string path = childPath(parentPath, nameOf(entry, index));
         if (entry.contains(kPrefabOrigin)) fail(where(path, origin), std::string("unknown key \"") + kPrefabOrigin + "\"");
+        if (depth > kMaxJsonDepth)
+            fail(where(path, origin), "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels with its prefabs");
+        if (++made_ > kMaxPrefabObjects)
+            fail(where(path, origin), "more than " + std::to_string(kMaxPrefabObjects) + " objects and prefab instances");
         if (!entry.contains("prefab")) {
-            if (!origin.empty()) entry[kPrefabOrigin] = joined(origin, ", ");
-            expandChildren(entry, path, origin);
+            if (origin != PrefabOrigins::kNone) entry[kPrefabOrigin] = origin;
+            expandChildren(entry, path, origin, depth);
             return;
         }
         Json object = instantiate(entry, path, origin);
         if (entry.contains("name")) object["name"] = entry["name"];
         path = childPath(parentPath, nameOf(object, index));
-        Files inner = origin;
-        inner.push_back(entry["prefab"].get<std::string>() + ".json");
-        chain_.push_back(entry["prefab"].get<std::string>());
-        expand(object, parentPath, index, inner);
+        const std::string& name = entry["prefab"].get_ref<const std::string&>();
+        size_t inner = origins_.add(name + ".json", origin);
+        chain_.push_back(name);
+        expand(object, parentPath, index, inner, depth + 1);
         chain_.pop_back();
-        applyChanges(object, entry, path, origin);
+        applyChanges(object, entry, path, origin, depth);
         entry = std::move(object);
     }
+
+    PrefabOrigins takeOrigins() { return std::move(origins_); }
 
 private:
     [[noreturn]] static void fail(const std::string& where, const std::string& what) { throw PrefabError{where, what}; }
 
-    static std::string where(const std::string& path, const Files& origin) {
-        return origin.empty() ? path : path + " (from " + joined(origin, ", ") + ")";
+    std::string where(const std::string& path, size_t origin) const {
+        return origin == PrefabOrigins::kNone ? path : path + " (from " + origins_.files(origin) + ")";
     }
 
-    void expandChildren(Json& entry, const std::string& path, const Files& origin) {
+    void expandChildren(Json& entry, const std::string& path, size_t origin, int depth) {
         auto children = entry.find("children");
         if (children == entry.end() || !children->is_array()) return;
-        for (size_t i = 0; i < children->size(); ++i) expand((*children)[i], path, i, origin);
+        for (size_t i = 0; i < children->size(); ++i) expand((*children)[i], path, i, origin, depth + 1);
     }
 
     // A copy of the prefab the entry names, checked against prefabs that contain themselves.
-    Json instantiate(const Json& entry, const std::string& path, const Files& origin) {
+    Json instantiate(const Json& entry, const std::string& path, size_t origin) {
         const Json& p = entry["prefab"];
         if (!p.is_string() || !detail::isContentName(p.get_ref<const std::string&>()))
             fail(where(path, origin), "prefab: expected the name of a file in prefabs/");
         const std::string& name = p.get_ref<const std::string&>();
         if (std::find(chain_.begin(), chain_.end(), name) != chain_.end())
-            fail(where(path, origin), "prefab \"" + name + "\" contains itself: " + joined(chain_, " -> ") + " -> " + name);
-        return prefab(name, where(path, origin));
+            fail(where(path, origin), "prefab \"" + name + "\" contains itself: " + cycle(name));
+        const Prefab& found = prefab(name, where(path, origin));
+        copied_ += found.bytes;
+        if (copied_ > kMaxPrefabBytes)
+            fail(where(path, origin), "copies more than " + std::to_string(kMaxPrefabBytes >> 20) + " MB of prefab files");
+        return found.object;
     }
 
-    const Json& prefab(const std::string& name, const std::string& where) {
+    std::string cycle(const std::string& name) const {
+        std::string out;
+        for (const std::string& n : chain_) out += n + " -> ";
+        return excerpt(out + name, 300);
+    }
+
+    struct Prefab {
+        Json object;
+        size_t bytes;  // of its file
+    };
+
+    const Prefab& prefab(const std::string& name, const std::string& where) {
         auto cached = cache_.find(name);
         if (cached != cache_.end()) return cached->second;
         std::string file = dir_ + "/" + name + ".json";
         std::string text, error;
         if (!readTextFile(file, "prefab", text, &error)) fail(where, "prefab \"" + name + "\": " + error);
         Json j;
-        try {
-            j = Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            fail(where, file + ": malformed JSON: " + excerpt(e.what(), 300));
-        } catch (const Json::exception& e) {  // a number too large for a double
-            fail(where, file + ": a number out of range: " + excerpt(e.what(), 300));
-        }
+        if (!parseJsonText(text, j, &error)) fail(where, file + ": " + error);
         if (!j.is_object()) fail(where, file + ": expected one object");
-        return cache_.emplace(name, std::move(j)).first->second;
+        return cache_.emplace(name, Prefab{std::move(j), text.size()}).first->second;
     }
 
     // The entry's own keys on the prefab's object: object keys replace, components and children
     // are added, and then "[CHILD/...]Type.field" and "CHILD/.../key" change what is there.
-    void applyChanges(Json& object, const Json& entry, const std::string& path, const Files& origin) {
-        std::string here = path + " (from " + object[kPrefabOrigin].get<std::string>() + ")";
+    void applyChanges(Json& object, const Json& entry, const std::string& path, size_t origin, int depth) {
+        std::string here = path + " (from " + origins_.filesOf(object[kPrefabOrigin]) + ")";
         for (auto& [key, value] : entry.items()) {
             if (key == "prefab" || key.find_first_of("./") != std::string::npos) continue;
             if (isObjectKey(key)) {
@@ -123,7 +132,7 @@ private:
                 if (!list.is_array()) fail(here, key + ": expected a list in the prefab");
                 for (const Json& item : value) {
                     list.push_back(item);
-                    if (key == "children") expand(list.back(), path, list.size() - 1, origin);
+                    if (key == "children") expand(list.back(), path, list.size() - 1, origin, depth + 1);
                 }
             } else {
                 fail(here, "unknown key \"" + key + "\"");
@@ -181,21 +190,45 @@ private:
     }
 
     std::string dir_;
-    std::map<std::string, Json> cache_;
+    std::map<std::string, Prefab> cache_;
     std::vector<std::string> chain_;  // the prefabs being expanded, outermost first
+    PrefabOrigins origins_;
+    size_t made_ = 0;    // objects and prefab instances so far
+    size_t copied_ = 0;  // bytes of prefab files instantiated so far
 };
 
 }  // namespace
 
-void expandPrefabs(Json& sceneDoc, const std::string& prefabDir) {
-    if (!sceneDoc.is_object()) return;
+size_t PrefabOrigins::add(std::string file, size_t outer) {
+    links_.push_back({std::move(file), outer});
+    return links_.size() - 1;
+}
+
+std::string PrefabOrigins::files(size_t chain, size_t maxBytes) const {
+    std::vector<size_t> links;  // innermost first
+    for (size_t at = chain; at < links_.size(); at = links_[at].outer) links.push_back(at);
+    std::string out;
+    for (auto it = links.rbegin(); it != links.rend(); ++it) {
+        if (out.size() > maxBytes) return out + ", ...";
+        out += (out.empty() ? "" : ", ") + links_[*it].file;
+    }
+    return out;
+}
+
+std::string PrefabOrigins::filesOf(const Json& origin, size_t maxBytes) const {
+    return origin.is_number_unsigned() ? files(origin.get<size_t>(), maxBytes) : std::string();
+}
+
+PrefabOrigins expandPrefabs(Json& sceneDoc, const std::string& prefabDir) {
     Expander expander(prefabDir);
+    if (!sceneDoc.is_object()) return expander.takeOrigins();
     for (const char* list : {"objects", "templates"}) {
         auto it = sceneDoc.find(list);
         if (it == sceneDoc.end() || !it->is_array()) continue;
         std::string root = std::string(list) == "templates" ? "@" : "";
-        for (size_t i = 0; i < it->size(); ++i) expander.expand((*it)[i], root, i, {});
+        for (size_t i = 0; i < it->size(); ++i) expander.expand((*it)[i], root, i, PrefabOrigins::kNone, 1);
     }
+    return expander.takeOrigins();
 }
 
 }  // namespace sp

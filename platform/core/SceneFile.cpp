@@ -7,6 +7,7 @@
 
 #include "ClassInfo.h"
 #include "FieldCodecs.h"
+#include "JsonText.h"
 #include "Log.h"
 #include "Object.h"
 #include "Prefabs.h"
@@ -16,8 +17,8 @@
 namespace sp {
 namespace {
 
-// Objects inside objects: far beyond any real scene, and well within the reader's stack.
-constexpr int kMaxNesting = 256;  // JSON levels (an object's children are two levels below it)
+// Objects inside objects, with the prefabs expanded: as deep as one file may nest.
+constexpr int kMaxNesting = kMaxJsonDepth;
 
 // How deep the document nests, found without recursion.
 int nestingDepth(const Json& doc) {
@@ -53,7 +54,7 @@ public:
     Reader(std::string file, std::string contentDir, World& world, const ClassRegistry& registry, AssetSource& assets)
         : file_(std::move(file)), contentDir_(std::move(contentDir)), world_(world), registry_(registry), assets_(assets) {}
 
-    void read(const Json& doc, SceneContent& out);
+    void read(const Json& doc, const PrefabOrigins& origins, SceneContent& out);
     [[noreturn]] void failFile(const std::string& what) const { throw SceneError{file_ + ": " + what}; }
 
     void deferReference(ObjectHandle* target, const std::string& path, ComponentCount count,
@@ -81,9 +82,11 @@ private:
     AssetSource& assets_;
     std::vector<PendingRef> refs_;
     std::string where_;
+    const PrefabOrigins* origins_ = nullptr;
 };
 
-void Reader::read(const Json& doc, SceneContent& out) {
+void Reader::read(const Json& doc, const PrefabOrigins& origins, SceneContent& out) {
+    origins_ = &origins;
     if (!doc.is_object()) fail("(file)", "expected a JSON object with \"objects\"");
     for (auto& [key, value] : doc.items()) {
         if (key != "objects" && key != "templates") fail("(file)", "unknown key \"" + key + "\"");
@@ -108,7 +111,7 @@ std::unique_ptr<Object> Reader::readObject(const Json& j, const std::string& par
     std::string path = parentPath.empty() || parentPath == "@" ? parentPath + name : parentPath + "/" + name;
     // Errors name the prefab files the object came from (each child carries its own).
     std::string where = path;
-    if (j.contains(kPrefabOrigin)) where += " (from " + j[kPrefabOrigin].get<std::string>() + ")";
+    if (j.contains(kPrefabOrigin)) where += " (from " + origins_->filesOf(j[kPrefabOrigin]) + ")";
     static const std::set<std::string> keys = {"name",  "tag",        "active",   "layer",        "position", "rotation",
                                                "scale", "components", "children", kPrefabOrigin};
     for (auto& [key, value] : j.items()) {
@@ -260,9 +263,8 @@ std::vector<std::string> scenePictureNames(const std::string& path, const std::s
     std::string text;
     if (!readTextFile(path, "scene file", text, nullptr)) return {};
     Json doc;
+    if (!parseJsonText(text, doc, nullptr) || !doc.is_object()) return {};
     try {
-        doc = Json::parse(text);
-        if (!doc.is_object() || nestingDepth(doc) > kMaxNesting) return {};
         expandPrefabs(doc, contentDir + "/prefabs");
     } catch (const Json::exception&) {
         return {};
@@ -294,24 +296,16 @@ bool readSceneFile(const std::string& path, const std::string& contentDir, World
     std::string text;
     if (!readTextFile(path, "scene file", text, error)) return false;
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        if (error) *error = path + ": malformed JSON: " + excerpt(e.what(), 300);
-        return false;
-    } catch (const Json::exception& e) {  // a number too large for a double: "1e400"
-        if (error) *error = path + ": a number out of range: " + excerpt(e.what(), 300);
-        return false;
-    }
-    if (nestingDepth(doc) > kMaxNesting) {
-        if (error) *error = path + ": nested deeper than " + std::to_string(kMaxNesting) + " levels";
+    std::string problem;
+    if (!parseJsonText(text, doc, &problem)) {
+        if (error) *error = path + ": " + problem;
         return false;
     }
     Reader reader(path, contentDir, world, registry, assets);
     try {
-        expandPrefabs(doc, contentDir + "/prefabs");
+        PrefabOrigins origins = expandPrefabs(doc, contentDir + "/prefabs");
         if (nestingDepth(doc) > kMaxNesting) reader.failFile("nested deeper than " + std::to_string(kMaxNesting) + " levels with its prefabs");
-        reader.read(doc, out);
+        reader.read(doc, origins, out);
     } catch (const PrefabError& e) {
         if (error) *error = path + ": " + e.where + ": " + e.what;
         return false;

@@ -29,7 +29,9 @@
 //   "Type.field": value               sets a field (or "enabled") of the object's one Type component
 //   "Child/Type.field", "Child/key"   the same on a child, or grandchild ("A/B/..."), by name
 // A prefab may itself name a prefab and change it the same way; a prefab that contains itself,
-// however deep, is an error. References inside a prefab are scene paths like any other, read
+// however deep, is an error, and so is a scene whose prefabs nest deeper than 256 levels, make
+// more than 20000 objects or copy more than 4 MB of prefab files (see Prefabs.h). Every file is
+// refused if it nests values deeper than 256 levels (JsonText.h). References inside a prefab are scene paths like any other, read
 // after the expansion, so "@Star" in the Star prefab means the template named Star.
 //
 // Only translation happens here: prefabs are expanded first, then every value is checked against

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine.h"
+#include "FieldCodecs.h"
+#include "JsonText.h"
 #include "SceneFile.h"
 #include "TextFile.h"
 
@@ -13,15 +15,21 @@ bool readBuildList(const std::string& contentDir, std::vector<std::string>& name
     std::string path = contentDir + "/scenes/build.json";
     std::string text;
     if (!readTextFile(path, "build list", text, error)) return false;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
-        if (error) *error = path + ": expected {\"scenes\": [names in build order]}";
+    nlohmann::json j;
+    std::string problem;
+    if (!parseJsonText(text, j, &problem) || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        if (error) *error = path + ": expected {\"scenes\": [names in build order]}" + (problem.empty() ? "" : " (" + problem + ")");
         return false;
     }
     std::vector<std::string> read;
     for (auto& n : j["scenes"]) {
         if (!n.is_string()) {
             if (error) *error = path + ": scene names must be text";
+            return false;
+        }
+        // The name becomes the path scenes/NAME.json: the same rules as a prefab's name.
+        if (!detail::isContentName(n.get_ref<const std::string&>())) {
+            if (error) *error = path + ": \"" + excerpt(n.get<std::string>()) + "\" is not the name of a file in scenes/";
             return false;
         }
         read.push_back(n.get<std::string>());

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonText.h"
 #include "core/Log.h"
 #include "core/TextFile.h"
 
@@ -21,11 +22,14 @@ bool readGateSetting(const std::string& path, GateBuild build, bool& on, std::st
         if (error) *error = readError + fallback;
         return false;
     }
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return fail("expected a JSON object such as {\"desktop\": false, \"browser\": true}");
+    nlohmann::json j;
+    std::string problem;
+    const char* expected = "expected a JSON object such as {\"desktop\": true, \"browser\": true}";
+    if (!parseJsonText(text, j, &problem)) return fail(std::string(expected) + " (" + problem + ")");
+    if (!j.is_object()) return fail(expected);
     auto it = j.find(key);
     if (it == j.end()) return fail(std::string("\"") + key + "\" is missing");
-    if (!it->is_boolean()) return fail(std::string("\"") + key + "\" must be true or false, not " + excerpt(it->dump()));
+    if (!it->is_boolean()) return fail(std::string("\"") + key + "\" must be true or false, not " + jsonExcerpt(*it));
     on = it->get<bool>();
     return true;
 }

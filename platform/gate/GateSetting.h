@@ -1,7 +1,8 @@
 // Whether the parental gate (ParentalGate.h) is on, read from content/settings/gate.json, one
-// value per build; on by default in the browser, off by default on the desktop:
+// value per build; on by default in both (a kiosk or a test build turns it off there, or with
+// --parental-gate off):
 //
-//   { "desktop": false, "browser": true }
+//   { "desktop": true, "browser": true }
 //
 //   bool on = gateDefault(GateBuild::Desktop);
 //   std::string error;
@@ -17,7 +18,7 @@ namespace sp {
 
 enum class GateBuild { Desktop, Browser };
 
-constexpr bool gateDefault(GateBuild build) { return build == GateBuild::Browser; }
+constexpr bool gateDefault(GateBuild) { return true; }
 
 bool readGateSetting(const std::string& path, GateBuild build, bool& on, std::string* error);
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonText.h"
 #include "core/TextFile.h"
 
 namespace sp {
@@ -13,8 +14,10 @@ bool readLinkSettings(const std::string& path, LinkSettings& out, std::string* e
     };
     std::string text;
     if (!readTextFile(path, "link settings", text, error)) return false;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return fail("expected a JSON object of link settings");
+    nlohmann::json j;
+    std::string problem;
+    if (!parseJsonText(text, j, &problem)) return fail("expected a JSON object of link settings (" + problem + ")");
+    if (!j.is_object()) return fail("expected a JSON object of link settings");
     LinkSettings read;
     const std::pair<const char*, std::string*> keys[] = {{"developerPage", &read.developerPage},
                                                          {"socialPage", &read.socialPage},

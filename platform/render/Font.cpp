@@ -61,6 +61,8 @@ std::unique_ptr<Font> Font::open(const std::string& path, std::string* error) {
     return std::unique_ptr<Font>(new Font(std::move(impl)));
 }
 
+bool Font::covers(uint32_t codePoint) const { return FT_Get_Char_Index(impl_->face, codePoint) != 0; }
+
 bool Font::bake(int pixelSize, GlyphAtlas& out, bool latin1) {
     if (pixelSize < 1 || pixelSize > 512) return false;
     FT_Face face = impl_->face;

@@ -52,6 +52,8 @@ public:
 
     // ASCII only (half the work, for a fast first frame) or ASCII and Latin-1.
     bool bake(int pixelSize, GlyphAtlas& out, bool latin1);
+    // The font has a glyph of its own for the code point (not the missing-glyph box).
+    bool covers(uint32_t codePoint) const;
 
 private:
     struct Impl;

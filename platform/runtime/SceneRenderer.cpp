@@ -47,8 +47,9 @@ void SceneRenderer::collect(Engine& engine, const Camera& camera) {
     for (Component* c : world.componentsOf<TextLabel>()) {
         if (!visibleTo(camera, *c)) continue;
         auto* t = static_cast<TextLabel*>(c);
-        if (t->text.empty()) continue;
-        items_.push_back(DrawItem::textLine(t->text, t->fontSize, t->object().localToWorld(), t->color,
+        const std::string& text = t->shownText.empty() ? t->text : t->shownText;
+        if (text.empty()) continue;
+        items_.push_back(DrawItem::textLine(text, t->fontSize, t->object().localToWorld(), t->color,
                                             alignOf(t->alignment), t->sortingOrder));
     }
 }

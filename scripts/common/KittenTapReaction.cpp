@@ -5,6 +5,7 @@
 #include "LockedToolNudge.h"
 #include "OpaquePixels.h"
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 #include "sound/SoundManager.h"
 
 namespace sp {

@@ -5,6 +5,7 @@
 #include "IdleHint.h"
 #include "OpaquePixels.h"
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 #include "physics/Physics2D.h"
 #include "sound/SoundManager.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 
 namespace sp {
 namespace {
@@ -20,7 +21,7 @@ void PressEffect::describe(Fields<PressEffect>& f) {
 void PressEffect::onTouchDown() {
     if (held_) return;
     if (springing_) {
-        stopAllSequences();
+        ++spring_;  // the spring under way stops at its next step
         springing_ = false;
     } else {
         rest_ = object().localScale();
@@ -42,15 +43,17 @@ void PressEffect::onDisable() {
 }
 
 Sequence PressEffect::Spring() {
+    const int mine = ++spring_;
     const double begun = time().time;
     for (float t = 0; t < SpringSeconds; t = float(time().time - begun)) {
+        if (mine != spring_) co_return;
         float u = t / SpringSeconds;
         float s = Pressed + (1 - Pressed) * std::sin(1.5707963f * std::min(1.0f, u * 1.5f)) +
                   kOvershoot * std::sin(3.14159265f * u) * u;
         object().setLocalScale({rest_.x * s, rest_.y * s, rest_.z});
         co_await nextFrame();
     }
-    settle();
+    if (mine == spring_) settle();
 }
 
 void PressEffect::settle() {

@@ -30,6 +30,7 @@ private:
 
     bool held_ = false;
     bool springing_ = false;
+    int spring_ = 0;  // counts springs: a newer press ends the one under way
     Vec3 rest_{1, 1, 1};
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/Components.h"
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 
 namespace sp {
 

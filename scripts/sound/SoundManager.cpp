@@ -80,11 +80,23 @@ void SoundManager::onSceneLoaded() {
 }
 
 void SoundManager::playIfOn(Ref<AudioSource>& source) {
-    if (PlaySound) source->play();
+    if (PlaySound) PlayIfOn(*source);
 }
 
 void SoundManager::PlayIfOn(AudioSource& source) {
-    if (PlaySound) source.play();
+    if (!PlaySound) return;
+    source.setLevel(EffectsLevel);
+    source.play();
+}
+
+void SoundManager::PlayVoiceIfOn(AudioSource& source) {
+    if (!PlaySound || !VoiceOn) return;
+    source.setLevel(VoiceLevel);
+    source.play();
+}
+
+void SoundManager::applyMusicLevel() {
+    if (MainMusic) MainMusic->setLevel(MusicLevel);
 }
 
 void SoundManager::PlayButtonSound() { playIfOn(ButtonSource); }
@@ -102,6 +114,7 @@ void SoundManager::PlayLastSound() { playIfOn(LastSound); }
 void SoundManager::PlayBubbleBlastSound() {
     if (!PlaySound) return;
     Object* clone = instantiate(*BubbleBlastSource, kPopSoundPosition);
+    if (auto* source = clone->get<AudioSource>()) source->setLevel(EffectsLevel);
     clone->setActive(true);  // the template rests switched off; its clone plays on awake
     startSequence(DestroyBubbleSound(clone));
 }
@@ -110,6 +123,7 @@ void SoundManager::MeowSound() {
     int scene = scenes().buildIndex();
     if (!PlaySound || !CanPlayMeow || scene == kBathIndex) return;
     MeowSource->clip = MeowClips.at(static_cast<size_t>(random().range(0, static_cast<int>(MeowClips.size()))));
+    MeowSource->setLevel(EffectsLevel);
     MeowSource->play();
     startSequence(CloseMouth());
     size_t s = static_cast<size_t>(scene);

@@ -8,7 +8,8 @@
 //   SoundManager::instance->PlayIfOn(*Chime);                 // a source of another behaviour
 //
 // Every Play... call does nothing while PlaySound is false (the home screen sets it from the
-// stored "Sound" setting); stopping a source is never gated. On a fixed schedule (first 3.5 s
+// stored "Sound" setting); stopping a source is never gated. Effects play at EffectsLevel, the
+// voice at VoiceLevel (and not at all while VoiceOn is false), the music at MusicLevel. On a fixed schedule (first 3.5 s
 // after start, then every 10.5 s) the kitten meows: a random clip of MeowClips, and the
 // OpenMouth picture shown for 1.5 s at the place listed for the scene's build index (0 home,
 // 1 bath: never meows there, 2 spa).
@@ -53,6 +54,10 @@ public:
     Ref<AudioSource> LastSound;
     bool PlaySound = true;
     bool CanPlayMeow = true;
+    // The parents' levels (0 to 1) for the music, the effects and the kitten's voice, and
+    // whether she speaks at all (the parents' corner sets them; all on and full by default).
+    float MusicLevel = 1, EffectsLevel = 1, VoiceLevel = 1;
+    bool VoiceOn = true;
     std::vector<AudioClip> MeowClips;
     // Placement of OpenMouth during a meow, one entry per build index (0 home, 1 bath, 2 spa).
     std::vector<Vec3> MouthOpenPosition;
@@ -76,6 +81,10 @@ public:
     // Plays any other source (the rewards, the kitten's voice) under the same switch: nothing
     // while PlaySound is false.
     void PlayIfOn(AudioSource& source);
+    // The kitten's voice: nothing while PlaySound or VoiceOn is false; at VoiceLevel.
+    void PlayVoiceIfOn(AudioSource& source);
+    // MusicLevel reaches the music at once, playing or not.
+    void applyMusicLevel();
 
     int count() const { return count_; }
 

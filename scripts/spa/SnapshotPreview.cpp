@@ -4,6 +4,7 @@
 
 #include "core/Components.h"
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 #include "photos/Snapshots.h"
 #include "render/Graphics.h"
 
@@ -46,7 +47,6 @@ void SnapshotPreview::update() {
     if (snapshots->saved() == seen_) return;
     seen_ = snapshots->saved();
     if (!takePicture()) return;
-    stopAllSequences();
     startSequence(Fly());
 }
 
@@ -83,7 +83,9 @@ bool SnapshotPreview::takePicture() {
 }
 
 // From the whole screen to the corner, a moment there, then gone.
+// Each flight ends as soon as a newer one starts or the card is hidden.
 Sequence SnapshotPreview::Fly() {
+    const int mine = ++flight_;
     const Camera* camera = engine().mainCamera();
     if (!camera) co_return;
     const float aspect = camera->aspect(input().screenWidth(), input().screenHeight());
@@ -104,15 +106,18 @@ Sequence SnapshotPreview::Fly() {
         Card->setLocalScale({h, h, 1});
         Card->setLocalEulerAngles({0, 0, Tilt * u});
         co_await nextFrame();
+        if (mine != flight_) co_return;
     }
     Card->setPosition(to);
     Card->setLocalScale({endHeight, endHeight, 1});
     Card->setLocalEulerAngles({0, 0, Tilt});
     co_await seconds(HoldSeconds);
+    if (mine != flight_) co_return;
     const double fading = time().time;
     for (float t = 0; t < FadeSeconds; t = float(time().time - fading)) {
         setAlpha(1 - t / FadeSeconds);
         co_await nextFrame();
+        if (mine != flight_) co_return;
     }
     hide();
 }
@@ -124,7 +129,7 @@ void SnapshotPreview::setAlpha(float a) {
 }
 
 void SnapshotPreview::hide() {
-    stopAllSequences();
+    ++flight_;
     if (Card) Card->setActive(false);
 }
 

@@ -43,6 +43,7 @@ private:
     Sequence Fly();
 
     int seen_ = 0;
+    int flight_ = 0;  // counts flights and hidings: an older flight stops at its next step
     uint32_t texture_ = 0;
     int textureWidth_ = 0, textureHeight_ = 0;
     float aspect_ = 1;  // the photo's width over its height

@@ -4,7 +4,9 @@
 
 #include "core/Components.h"
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 #include "VoicePacing.h"
+#include "lang/Languages.h"
 #include "sound/SoundManager.h"
 
 namespace sp {
@@ -79,7 +81,8 @@ Sequence TalkVoice::SayAtEndOfFrame() {
     if (saidByAnother(name)) co_return;
     if (VoicePacing::instance && !VoicePacing::instance->maySay(name)) co_return;
     spokeAt_ = time().time;
-    AudioClip clip = engine().assets().optionalClip(name);
+    const Languages* languages = engine().service<Languages>();
+    AudioClip clip = engine().assets().optionalClip(languages ? languages->voiceClip(name) : name);
     if (clip.empty()) {
         if (!saidSilent) log().info("The kitten's voice was not built (no espeak-ng): her talk bubbles stay silent");
         saidSilent = true;
@@ -87,7 +90,7 @@ Sequence TalkVoice::SayAtEndOfFrame() {
     }
     AudioSource& voice = object().require<AudioSource>();
     voice.clip = clip;
-    if (SoundManager::instance) SoundManager::instance->PlayIfOn(voice);
+    if (SoundManager::instance) SoundManager::instance->PlayVoiceIfOn(voice);
 }
 
 }  // namespace sp

@@ -1,7 +1,8 @@
 // The kitten says what her talk bubble says. It sits on the talk bubble's template, so each
 // bubble the spa makes starts one: the text of the labels on the bubble's first two children
 // names the voice clip, "voice_" and the words in lower case joined by "_" ("Cut My" / "Nails"
-// is voice_cut_my_nails), played on the bubble's own AudioSource through the sound manager, so
+// is voice_cut_my_nails; in another language the same name in its folder, es/voice_cut_my_nails,
+// see lang/Languages.h), played on the bubble's own AudioSource through the sound manager, so
 // it is silent while sound is off and ends when the bubble is removed. A floating bubble whose
 // lines are rewritten says the new ones; bubbles rewritten together speak as one. A bubble
 // speaks at the end of the frame, and only if it is still there then; with a VoicePacing in

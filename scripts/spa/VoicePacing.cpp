@@ -1,6 +1,7 @@
 #include "VoicePacing.h"
 
 #include "core/Engine.h"
+#include "core/FieldCodecs.h"
 
 namespace sp {
 

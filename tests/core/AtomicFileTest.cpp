@@ -1,6 +1,7 @@
 // New files claimed by name without replacing one another, by two processes at once, and the
 // temporary-file names the clean-up takes for leftovers.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,21 +85,52 @@ TEST_F(AtomicFileTest, ANameTakenIsPassedOverAndAFailedWriteLeavesNothing) {
         << error;
 }
 
-// File systems without hard links (FAT, some browser ones) claim the name by creating it.
+// File systems without hard links (FAT, some browser ones) claim the name by creating it; the
+// browser's in-memory file system says so with EMLINK.
 TEST_F(AtomicFileTest, WithoutHardLinksTheNameIsClaimedByCreatingIt) {
     struct NoLinks : FileOps {
+        int why = EPERM;
         int link(const std::string&, const std::string&) override {
-            errno = EPERM;
+            errno = why;
             return -1;
         }
     } noLinks;
-    std::ofstream(dir_ / "a.png") << "first";
-    std::string path, error;
-    ASSERT_TRUE(writeNewFile(dir_.string(), numbered, "second", 6, path, &error, noLinks)) << error;
-    EXPECT_EQ(path, (dir_ / "a-2.png").string());
-    EXPECT_EQ(readAll(dir_ / "a.png"), "first");
-    EXPECT_EQ(readAll(dir_ / "a-2.png"), "second");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+    for (int why : {EPERM, EMLINK}) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        noLinks.why = why;
+        std::ofstream(dir_ / "a.png") << "first";
+        std::string path, error;
+        ASSERT_TRUE(writeNewFile(dir_.string(), numbered, "second", 6, path, &error, noLinks)) << error;
+        EXPECT_EQ(path, (dir_ / "a-2.png").string());
+        EXPECT_EQ(readAll(dir_ / "a.png"), "first");
+        EXPECT_EQ(readAll(dir_ / "a-2.png"), "second");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+    }
+}
+
+// The umask takes rights from others, never the owner's own: under the browser's C library's
+// umask of 0777 the settings saved with 0666 less the umask could not be read back, and the
+// sound setting was lost at the next visit. Both ways of making a file keep them.
+TEST_F(AtomicFileTest, SavedFilesStayReadableByTheirOwnerWhateverTheUmask) {
+    struct Case {
+        mode_t umask, expected;
+    } cases[] = {{022, 0644}, {077, 0600}, {0777, 0600}};
+    for (const Case& c : cases) {
+        fs::path replaced = dir_ / ("prefs-" + std::to_string(c.umask) + ".json");
+        mode_t old = ::umask(c.umask);
+        std::string error, path;
+        bool atomically = writeFileAtomically(replaced.string(), "{}", 2, &error);
+        auto name = [&c](int n) { return "shot-" + std::to_string(c.umask) + "-" + std::to_string(n) + ".png"; };
+        bool fresh = writeNewFile(dir_.string(), name, "png", 3, path, &error);
+        ::umask(old);
+        ASSERT_TRUE(atomically && fresh) << error;
+        for (const fs::path& file : {replaced, fs::path(path)}) {
+            EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, static_cast<fs::perms>(c.expected))
+                << file << " under umask " << std::oct << c.umask;
+        }
+        EXPECT_EQ(readAll(replaced), "{}");
+    }
 }
 
 TEST(TemporaryNameTest, OnlyTheWritesOwnTemporaryNamesCount) {

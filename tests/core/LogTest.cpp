@@ -59,5 +59,33 @@ TEST_F(LogTest, LinesThatDifferOrComeRarelyAreAllShown) {
     EXPECT_EQ(heard_, 6);
 }
 
+// What a file says reaches the terminal as text: a newline cannot forge a second line, an escape
+// sequence cannot recolour the terminal, U+202E cannot reverse what follows and a NUL cuts
+// nothing. The listeners (the trace) get the line as written.
+TEST_F(LogTest, ControlAndBidirectionalCharactersReachTheConsoleEscaped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain text, caf\xC3\xA9, \xE2\x9C\x93 and \\n stay", "plain text, caf\xC3\xA9, \xE2\x9C\x93 and \\n stay"},
+        {"a\nb\r\tc", "a\\nb\\r\\tc"},
+        {"\x1b[31mred\x7f", "\\x1b[31mred\\x7f"},
+        {std::string("cut\0here", 8), "cut\\x00here"},
+        {"\xE2\x80\xAE" "evil\xE2\x81\xA6\xE2\x80\x8F\xE2\x80\xA8", "\\u202eevil\\u2066\\u200f\\u2028"},
+        {"\xC2\x9B" "2J", "\\u009b2J"},                                // a C1 control: CSI
+        {"\xff\xC3(\xE2\x80", "\\xff\\xc3(\\xe2\\x80"},            // not UTF-8
+        {"\xC0\xAF\xED\xA0\x80", "\\xc0\\xaf\\xed\\xa0\\x80"},  // overlong, a surrogate
+    };
+    for (const auto& [raw, shown] : cases) EXPECT_EQ(terminalSafe(raw), shown) << raw;
+
+    std::vector<std::string> heard;
+    log_->addListener([&](LogLevel, const std::string& s) { heard.push_back(s); });
+    const std::string line = std::string("scene \"A\nB\x1b[2J\xE2\x80\xAE") + '\0' + "\" broken";
+    log_->error(line);
+    log_->error(line);
+    now_ += 1.5;
+    log_->flushRepeats();
+    EXPECT_EQ(console_, (std::vector<std::string>{"error: scene \"A\\nB\\x1b[2J\\u202e\\x00\" broken",
+                                                  "error: scene \"A\\nB\\x1b[2J\\u202e\\x00\" broken (repeated 1 time)"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{line, line}));
+}
+
 }  // namespace
 }  // namespace sp

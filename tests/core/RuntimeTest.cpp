@@ -108,7 +108,7 @@ public:
         std::string mine = "outer";
         co_await nextFrame();
         if (how == "hide self") object().setActive(false);
-        if (how == "stop self") stopAllSequences();
+        if (how == "stop self") engine().scheduler().stopSequences(*this);
         if (how == "start") other->get<Chainer>()->startSequence(other->get<Chainer>()->Hide(object()));
         if (how == "enable") other->setActive(true);
         if (how == "broadcast") engine().broadcast(*other, "HideOther");

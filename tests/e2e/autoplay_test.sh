@@ -8,7 +8,7 @@ set -u
 bin=$1
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-"$bin" --headless --size 270x480 --autoplay --seed 5 --frames 5700 --data-dir "$out/data" \
+"$bin" --headless --size 270x480 --autoplay --seed 5 --frames 5700 --parental-gate off --data-dir "$out/data" \
   --trace "$out/t.jsonl" --gallery "$out/gallery" >/dev/null 2>"$out/err"
 rc=$?
 . "$(dirname "$0")/check.sh"
@@ -51,12 +51,13 @@ for stage in Paw Cutting Polish Painted Next Closed Powder FacePowderBrush Perfu
 done
 first_error=$(grep -m1 '^\[error\]' "$out/err")
 check "no error line on stderr (first: ${first_error:-none})" test -z "$first_error"
-check "no parental gate by default on the desktop" test "$(grep -c '"kind":"gate"' "$out/t.jsonl")" = 0
+check "no parental gate with --parental-gate off" test "$(grep -c '"kind":"gate"' "$out/t.jsonl")" = 0
 
-# With the parental gate on, the player holds its button before the share and the rate link:
-# each goes out at the frame the gate lets it through, and the visit still ends at home.
-"$bin" --headless --size 270x480 --autoplay --seed 5 --frames 6000 --parental-gate on --data-dir "$out/gated" \
-  --trace "$out/g.jsonl" >/dev/null 2>"$out/gerr"
+# The parental gate is on by default: the player reads its question (here in German, from the
+# locale) and taps the digit before the share and the rate link; each goes out at the frame the
+# gate lets it through, and the visit still ends at home.
+LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8 "$bin" --headless --size 270x480 --autoplay --seed 5 --frames 5700 \
+  --data-dir "$out/gated" --trace "$out/g.jsonl" >/dev/null 2>"$out/gerr"
 rc=$?
 check "gated: exits 0 (got $rc)" test "$rc" = 0
 gates=$(grep '"kind":"gate"' "$out/g.jsonl" | grep -o '"event":"[a-z]*","frame":[0-9]*' | cut -d'"' -f4 | tr '\n' ' ')
@@ -67,5 +68,7 @@ check "gated: the share and the rate link go out as the gate passes (gate: $pass
   test "$(frame_of '"kind":"share"') $(frame_of '"url":"market://details?id=') " = "$passed"
 check "gated: the visit ends with the home screen loaded again" \
   grep -q '"event":"loaded".*"name":"Home"' <<<"$(grep '"kind":"scene"' "$out/g.jsonl" | tail -1)"
+check "gated: the game speaks German from the locale" grep -q 'the game speaks Deutsch (de)' "$out/g.jsonl"
+check "gated: the question asked in German" grep -q 'answer \\"Tippe auf die Zahl' "$out/g.jsonl"
 check "gated: no error in the log" test "$(grep -c '"level":"error"' "$out/g.jsonl")" = 0
 check_summary

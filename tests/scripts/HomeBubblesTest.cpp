@@ -145,14 +145,17 @@ public:
     explicit BubbleSky(std::function<Object&(const char*)> obj) : obj_(std::move(obj)) {}
 
     static float radius(const Object& b) { return b.get<CircleCollider2D>()->radius * b.localScale().x; }
-    // How much of the middle of a bubble (five points 0.06 apart) lies on painted pixels of the
-    // kitten or the title: 0 is in sight, 5 hidden, anything between on the picture's edge.
+    // How much of the middle of a bubble (a grid of 5 x 5 points 0.03 apart, wider than the
+    // masks' 8-pixel cells) lies on painted pixels of the kitten or the title: 0 is in sight, 25
+    // hidden, anything between on the picture's edge.
     int middleHidden(const Object& b) {
         Vec3 p = b.position();
         int hidden = 0;
-        for (Vec2 d : {Vec2{0, 0}, Vec2{0.06f, 0}, Vec2{-0.06f, 0}, Vec2{0, 0.06f}, Vec2{0, -0.06f}}) {
-            Vec2 at{p.x + d.x, p.y + d.y};
-            hidden += painted_.at(obj_("Kitty"), at) || painted_.at(obj_("Title"), at) ? 1 : 0;
+        for (int i = -2; i <= 2; ++i) {
+            for (int j = -2; j <= 2; ++j) {
+                Vec2 at{p.x + 0.03f * static_cast<float>(i), p.y + 0.03f * static_cast<float>(j)};
+                hidden += painted_.at(obj_("Kitty"), at) || painted_.at(obj_("Title"), at) ? 1 : 0;
+            }
         }
         return hidden;
     }
@@ -162,6 +165,16 @@ public:
             Object& o = obj_(button);
             float reach = radius(b) + o.get<CircleCollider2D>()->radius * o.localScale().x + margin;
             Vec3 d = b.position() - o.position();
+            if (d.x * d.x + d.y * d.y < reach * reach) return true;
+        }
+        return false;
+    }
+    // Whether another bubble's touch circle reaches into this one's (the newer is on top).
+    static bool overlapsAnother(const Object& b, const std::vector<Object*>& all) {
+        for (const Object* other : all) {
+            if (other == &b) continue;
+            Vec3 d = other->position() - b.position();
+            float reach = radius(b) + radius(*other);
             if (d.x * d.x + d.y * d.y < reach * reach) return true;
         }
         return false;
@@ -200,7 +213,7 @@ TEST_F(HomeBubblesTest, BubblesCanBePoppedWhereverTheyAreSeenButNeverBehindTheKi
             int hidden = sky.middleHidden(*b);
             bool onButton = sky.overAButton(*b);
             if (touchable) {
-                EXPECT_LT(hidden, 5) << "frame " << frame << ": a bubble behind the picture at " << b->position().x
+                EXPECT_LT(hidden, 25) << "frame " << frame << ": a bubble behind the picture at " << b->position().x
                                      << ", " << b->position().y;
                 EXPECT_FALSE(onButton) << "frame " << frame << ": a bubble over a button at " << b->position().x
                                        << ", " << b->position().y;
@@ -223,8 +236,9 @@ TEST_F(HomeBubblesTest, TapsOnBubblesInOpenSkyPopThemAndMuteTakesEveryTap) {
     for (int frame = 0; frame < 60 * 60 && popped < 8; ++frame) {
         frames(1);
         if (frame < 300 || frame % 30) continue;
-        for (Object* b : tagged("Bubble")) {
-            if (!sky.inOpenSky(*b) || b->get<SpriteRenderer>()->sprite.empty()) continue;
+        std::vector<Object*> all = tagged("Bubble");
+        for (Object* b : all) {
+            if (!sky.inOpenSky(*b) || b->get<SpriteRenderer>()->sprite.empty() || sky.overlapsAnother(*b, all)) continue;
             ObjectHandle handle = b->handle();
             Vec3 at = b->position();
             int pops = audio_.count("pop"), stars = rootsNamed("StarPop");
@@ -275,8 +289,9 @@ TEST_F(HomeBubblesTest, ATappedBubblePopsWithASoundLeavesAStarAndGoesAFifthOfASe
         Object* found = nullptr;
         for (int frame = 0; frame < 1200 && !found; ++frame) {
             frames(1);
-            for (Object* b : tagged("Bubble")) {
-                if (sky.inOpenSky(*b)) found = b;
+            std::vector<Object*> all = tagged("Bubble");
+            for (Object* b : all) {
+                if (sky.inOpenSky(*b) && !sky.overlapsAnother(*b, all)) found = b;
             }
         }
         ASSERT_NE(found, nullptr) << "a bubble drifted into open sky";

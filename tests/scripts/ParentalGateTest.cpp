@@ -1,8 +1,10 @@
-// The parental gate on the real home screen: the like button's link waits for a two-second hold
-// of the gate's button (an early release lets nothing through), a touch elsewhere or the close
-// button drops it without reaching the game, and with the gate off the link goes out at the
-// very frame it did without one. Also the gate's setting file.
+// The parental gate on the real home screen: the like button's link waits for the right answer
+// to the gate's question (a wrong one closes the gate with nothing sent, a hold or a wobble never
+// answers), a touch elsewhere or the close button drops it without reaching the game, and with
+// the gate off the link goes out at the very frame it did without one. A random guesser passes
+// about one time in five. Also the gate's setting file.
 #include <fstream>
+#include <random>
 
 #include "HomeTestFixture.h"
 #include "gate/GateSetting.h"
@@ -15,7 +17,19 @@
 namespace sp::test {
 namespace {
 
-constexpr int kHoldFrames = 120;  // two seconds at 60 frames a second
+// The digit the gate asks for, read from its words as a grown-up would.
+int digitAsked(const ParentalGate& gate) {
+    const auto& numbers = gate.wording().numbers;
+    return static_cast<int>(std::find(numbers.begin(), numbers.end(), gate.numberWord()) - numbers.begin());
+}
+
+// The button that shows the digit asked for (right) or the first one that does not.
+int buttonFor(const ParentalGate& gate, bool right) {
+    for (int i = 0; i < ParentalGate::kChoices; ++i) {
+        if ((gate.choices()[static_cast<size_t>(i)] == digitAsked(gate)) == right) return i;
+    }
+    return -1;
+}
 
 class GateTest : public HomeTest {
 protected:
@@ -29,12 +43,14 @@ protected:
         engine().setTouchFilter(gate_.get());
         run(1);
     }
-    Vec2 button() const {
-        return gateLayout(engine_->input().screenWidth(), engine_->input().screenHeight()).centre;
-    }
-    void holdButton(int n) {
-        touch(true, button());
-        frames(n);
+    GateLayout layout() const { return gateLayout(engine_->input().screenWidth(), engine_->input().screenHeight()); }
+    Vec2 button(int i) const { return layout().choice[static_cast<size_t>(i)]; }
+    // A grown-up's tap on a button: pressed for 4 frames, then lifted.
+    void tapButton(int i) {
+        touch(true, button(i));
+        frames(4);
+        touch(false, button(i));
+        frames(1);
     }
     // Frames from the release of the like button until its link is requested (-1: none in 2 s).
     int framesUntilLiked() {
@@ -68,31 +84,79 @@ TEST_F(GateTest, WithTheGateOffTheLikeLinkGoesOutAtTheSameFrameAsWithoutAGate) {
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
-TEST_F(GateTest, TheLinkWaitsForAFullHoldAndGoesOutOnceAnEarlyReleaseLetsNothingThrough) {
+TEST_F(GateTest, TheRightAnswerSendsTheLinkOnceAsTheFingerLifts) {
     loadGated(true);
     EXPECT_EQ(framesUntilLiked(), -1);
     ASSERT_TRUE(gate_->shown());
+    EXPECT_EQ(gate_->question(), "Tap the number " + gate_->numberWord());
+    int right = buttonFor(*gate_, true);
+    ASSERT_GE(right, 0) << "one button shows the digit asked for";
 
-    holdButton(kHoldFrames - 1);  // a frame short, then let go: the ring empties
-    EXPECT_GT(gate_->progress(), 0.95f);
-    touch(false, button());
-    frames(1);
-    EXPECT_TRUE(gate_->shown());
-    EXPECT_EQ(gate_->progress(), 0.0f);
-    EXPECT_TRUE(links_->requested().empty());
-
-    holdButton(kHoldFrames);
-    EXPECT_TRUE(links_->requested().empty()) << "the press frame itself does not count";
+    touch(true, button(right));
+    frames(4);
+    EXPECT_TRUE(links_->requested().empty()) << "a press alone answers nothing";
+    EXPECT_EQ(gate_->pressedChoice(), right);
+    touch(false, button(right));
     frames(1);
     EXPECT_EQ(links_->requested(), (std::vector<std::string>{settings_.developerPage}));
     EXPECT_FALSE(gate_->shown());
-    holdButton(60);  // still down after the gate closed, then lifted: nothing more goes out
-    touch(false, button());
+    tapButton(right);  // the game's own screen now: nothing more goes out
     frames(30);
     EXPECT_EQ(links_->requested().size(), 1u);
     EXPECT_EQ(gate_->passedCount(), 1);
     EXPECT_EQ(engine().scenes().buildIndex(), 0) << "the home screen stays";
     EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// One wrong answer closes the gate with nothing sent; asking again brings a new question.
+TEST_F(GateTest, AWrongAnswerClosesTheGateWithNothingSent) {
+    loadGated(true);
+    framesUntilLiked();
+    ASSERT_TRUE(gate_->shown());
+    tapButton(buttonFor(*gate_, false));
+    EXPECT_FALSE(gate_->shown());
+    frames(30);
+    EXPECT_TRUE(links_->requested().empty());
+    EXPECT_EQ(gate_->passedCount(), 0);
+
+    std::set<std::string> asked;
+    for (int n = 0; n < 12 && links_->requested().empty(); ++n) {
+        framesUntilLiked();
+        ASSERT_TRUE(gate_->shown());
+        asked.insert(gate_->question() + std::to_string(gate_->choices()[0]));
+        tapButton(buttonFor(*gate_, n == 11));
+    }
+    EXPECT_GT(asked.size(), 6u) << "a new question each time";
+    EXPECT_EQ(links_->requested().size(), 1u);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// A child's hold, still or wobbling 20 px every two frames, on any button (the right one too)
+// or between them, answers nothing however long it lasts; the gate stays for a grown-up.
+TEST_F(GateTest, AHoldOrAWobbleOverThePanelNeverPasses) {
+    loadGated(true);
+    framesUntilLiked();
+    ASSERT_TRUE(gate_->shown());
+    std::vector<Vec2> places;
+    for (int i = 0; i < ParentalGate::kChoices; ++i) places.push_back(button(i));
+    places.push_back(layout().centre);
+    places.push_back(layout().word);
+    for (Vec2 at : places) {
+        for (bool wobble : {false, true}) {
+            touch(true, at);
+            for (int f = 0; f < 150; ++f) {
+                float dx = wobble && (f / 2) % 2 ? 20.0f : 0.0f;
+                touch(true, {at.x + dx, at.y});
+                frames(1);
+            }
+            touch(false, at);
+            frames(2);
+            EXPECT_TRUE(gate_->shown()) << at.x << "," << at.y;
+            EXPECT_TRUE(links_->requested().empty()) << at.x << "," << at.y;
+        }
+    }
+    tapButton(buttonFor(*gate_, true));
+    EXPECT_EQ(links_->requested().size(), 1u);
 }
 
 // The child's idle hint waits while the gate covers the game, and comes back 4 s after it closes.
@@ -105,9 +169,7 @@ TEST_F(GateTest, TheIdleHintWaitsWhileTheGateIsShown) {
     run(6);
     EXPECT_FALSE(hintVisible());
 
-    holdButton(kHoldFrames + 1);
-    touch(false, button());
-    frames(1);
+    tapButton(buttonFor(*gate_, true));
     ASSERT_FALSE(gate_->shown());
     run(3.8);
     EXPECT_FALSE(hintVisible());
@@ -123,19 +185,17 @@ TEST_F(GateTest, ATouchOutsideThePanelOrOnTheCloseButtonDropsTheLinkWithoutReach
         framesUntilLiked();
         ASSERT_TRUE(gate_->shown());
         std::string mute = muteSprite();
-        GateLayout l = gateLayout(engine().input().screenWidth(), engine().input().screenHeight());
-        Vec2 where = onClose ? l.close : screenOf("MuteButton");
+        Vec2 where = onClose ? layout().close : screenOf("MuteButton");
+        int right = buttonFor(*gate_, true);
         touch(true, where);
-        frames(kHoldFrames + 10);
+        frames(130);
         touch(false, where);
         frames(10);
         EXPECT_FALSE(gate_->shown()) << onClose;
         EXPECT_EQ(muteSprite(), mute) << onClose;
         EXPECT_TRUE(links_->requested().empty()) << onClose;
-        holdButton(kHoldFrames + 1);  // where the button was: the game's own screen now
+        tapButton(right);  // where the right button was: the game's own screen now
         EXPECT_TRUE(links_->requested().empty()) << onClose;
-        touch(false, button());
-        frames(1);
         EXPECT_TRUE(errors_.empty()) << errors_.front();
         engine_.reset();
         links_.reset();
@@ -144,7 +204,7 @@ TEST_F(GateTest, ATouchOutsideThePanelOrOnTheCloseButtonDropsTheLinkWithoutReach
 }
 
 // A share waits like a link; a newer request takes the place of one still waiting.
-TEST_F(GateTest, AShareWaitsForTheHoldAndANewerRequestTakesThePlaceOfAWaitingOne) {
+TEST_F(GateTest, AShareWaitsForTheAnswerAndANewerRequestTakesThePlaceOfAWaitingOne) {
     loadGated(true);
     std::filesystem::path picture = dir_ / "snap.png";
     std::ofstream(picture) << "png";
@@ -152,18 +212,50 @@ TEST_F(GateTest, AShareWaitsForTheHoldAndANewerRequestTakesThePlaceOfAWaitingOne
     GatedShare share(desktop, *gate_);
     EXPECT_TRUE(share.shareImage(picture.string()));
     EXPECT_TRUE(gate_->shown());
-    holdButton(kHoldFrames + 1);
+    tapButton(buttonFor(*gate_, true));
     EXPECT_EQ(desktop.shared(), std::vector<std::string>{picture.string()});
-    touch(false, button());
-    frames(1);
 
     EXPECT_TRUE(share.shareImage(picture.string()));
     EXPECT_TRUE(gated_->open("https://example.org/newer"));
     EXPECT_FALSE(gated_->open("javascript:alert(1)")) << "a refused address is refused at once";
     errors_.clear();
-    holdButton(kHoldFrames + 1);
+    tapButton(buttonFor(*gate_, true));
     EXPECT_EQ(desktop.shared().size(), 1u);
     EXPECT_EQ(links_->requested(), std::vector<std::string>{"https://example.org/newer"});
+}
+
+// A child who cannot read taps one of the buttons at random: over many seeded questions the
+// guesser passes about one time in five (never more than one in four), every digit is asked
+// and the right one stands at every place in the row.
+TEST(GateGuess, ARandomGuesserPassesAboutOneTimeInFive) {
+    Log log;
+    log.setEcho(false);
+    Trace trace;
+    ParentalGate gate(log, trace);
+    gate.setEnabled(true);
+    gate.seed(11);
+    std::mt19937 guesser(29);
+    const int width = 540, height = 960, tries = 4000;
+    GateLayout l = gateLayout(width, height);
+    int sent = 0;
+    std::set<int> digits;
+    std::array<int, ParentalGate::kChoices> rightAt{};
+    for (int n = 0; n < tries; ++n) {
+        gate.request("link https://example.org/", [&] { ++sent; });
+        ASSERT_TRUE(gate.shown());
+        digits.insert(digitAsked(gate));
+        ++rightAt[static_cast<size_t>(buttonFor(gate, true))];
+        Vec2 at = l.choice[std::uniform_int_distribution<size_t>(0, ParentalGate::kChoices - 1)(guesser)];
+        gate.filter({true, at.x, at.y}, 1 / 60.0f, width, height);
+        gate.filter({false, at.x, at.y}, 1 / 60.0f, width, height);
+        ASSERT_FALSE(gate.shown()) << "one answer, right or wrong, closes the gate";
+    }
+    double rate = static_cast<double>(sent) / tries;
+    EXPECT_LE(rate, 0.25);
+    EXPECT_GE(rate, 0.16) << "the right answer is reachable";
+    EXPECT_EQ(gate.passedCount(), sent);
+    EXPECT_EQ(digits.size(), 9u);
+    for (int count : rightAt) EXPECT_GT(count, tries / ParentalGate::kChoices / 2);
 }
 
 TEST_F(GateTest, TheSettingIsReadPerBuildAndABadValueIsNamedWithTheDefaultKept) {
@@ -172,8 +264,9 @@ TEST_F(GateTest, TheSettingIsReadPerBuildAndABadValueIsNamedWithTheDefaultKept) 
     std::string real = (sourceContent() / "settings" / "gate.json").string();
     ASSERT_TRUE(readGateSetting(real, GateBuild::Browser, on, &error)) << error;
     EXPECT_TRUE(on);
+    on = false;
     ASSERT_TRUE(readGateSetting(real, GateBuild::Desktop, on, &error)) << error;
-    EXPECT_FALSE(on);
+    EXPECT_TRUE(on) << "on by default everywhere";
 
     struct Case {
         const char* text;  // null: no file
@@ -184,9 +277,10 @@ TEST_F(GateTest, TheSettingIsReadPerBuildAndABadValueIsNamedWithTheDefaultKept) 
     const Case cases[] = {
         {R"({"desktop": true})", GateBuild::Desktop, true, true, ""},
         {R"({"desktop": true})", GateBuild::Browser, false, true, "\"browser\" is missing"},
-        {R"({"desktop": "yes", "browser": false})", GateBuild::Desktop, false, false, "\"yes\""},
+        {R"({"desktop": "yes", "browser": false})", GateBuild::Desktop, false, true, "\"yes\""},
         {R"({"browser": 1})", GateBuild::Browser, false, true, "not 1"},
-        {"[true", GateBuild::Desktop, false, false, "JSON object"},
+        {R"({"desktop": false})", GateBuild::Desktop, true, false, ""},
+        {"[true", GateBuild::Desktop, false, true, "JSON object"},
         {nullptr, GateBuild::Browser, false, true, "gate.json"},
     };
     std::filesystem::path file = dir_ / "gate.json";

@@ -312,7 +312,9 @@ TEST_F(SpaFinaleTest, TheClosingCurtainHasTheFanfareAndConfettiAndSomethingMoves
     for (double t = 1.2; t < 3.95; t += 0.2) {
         while (engine().time().time - t0 < t) frames(1);
         std::vector<float> now = curtainPose(obj("CurtainClose"));
-        if (!before.empty()) EXPECT_NE(now, before) << "nothing moved on the closed curtain by " << t << " s";
+        if (!before.empty()) {
+            EXPECT_NE(now, before) << "nothing moved on the closed curtain by " << t << " s";
+        }
         before = now;
     }
     EXPECT_EQ(audio_.count("fanfare"), 1) << "once";

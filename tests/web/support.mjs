@@ -39,17 +39,17 @@ export async function launch(folder = site) {
 
 // A phone-emulated context. The offline copy's worker is kept out unless asked for: the other
 // tests see the page as it comes from the server.
-export function phoneContext(browser, phone, { serviceWorkers = 'block', scale = 2 } = {}) {
+export function phoneContext(browser, phone, { serviceWorkers = 'block', scale = 2, locale } = {}) {
   return browser.newContext({
     viewport: { width: phone.width, height: phone.height }, deviceScaleFactor: scale, isMobile: true, hasTouch: true,
-    serviceWorkers, acceptDownloads: true,
+    serviceWorkers, acceptDownloads: true, locale,
   });
 }
 
 // A tab on the page with every console error and page error collected in `errors`, and every
 // console line in `lines`.
-export async function openGame(browser, base, phone, { query = '', context, wait = true } = {}) {
-  context ??= await phoneContext(browser, phone);
+export async function openGame(browser, base, phone, { query = '', context, wait = true, locale } = {}) {
+  context ??= await phoneContext(browser, phone, { locale });
   const page = await context.newPage();
   const errors = [], lines = [];
   page.on('console', (m) => {

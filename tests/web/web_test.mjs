@@ -1,8 +1,10 @@
 // The page in headless Chromium with phone emulation, played by touch: it loads with no console
 // error, a tap on Play reaches the bath, a touch drag of the soap over the kitten erases the mud,
-// the mute choice survives a reload, and the built-in player plays a whole visit, whose snapshot
-// is downloaded and whose share reaches the share sheet, both as the PNG of the frame. Figures
-// (load to first frame, frame times) go to stdout and to $SP_WEB_FIGURES (JSON) when set; with
+// the mute choice survives a reload, the game speaks the browser's language and a grown-up
+// answers the parental gate's question by touch to open the parents' corner, and the built-in
+// player plays a whole visit, whose snapshot is downloaded and whose share reaches the share
+// sheet, both as the PNG of the frame. Figures (load to first frame, frame times) go to stdout
+// and to $SP_WEB_FIGURES (JSON) when set; with
 // $SP_WEB_SHOTS set, pictures of the page (in CSS pixels) are saved there.
 //
 //   node --test tests/web/web_test.mjs      (tests/web/run.sh builds the page first)
@@ -156,9 +158,34 @@ for (const phone of phones) {
       await context.close();
     });
 
+    test('the game speaks the browser\'s language and a grown-up answers the gate by touch', async () => {
+      const { context, page, errors } = await openGame(phone, { locale: 'de-DE' });
+      assert.equal((await status(page)).language, 'de');
+      const gear = await pageSpot(page, 'Corner/Gear');
+      await page.touchscreen.tap(gear.x, gear.y);
+      const gate = await waitFor(page, 'the parental gate', async () => {
+        const s = await status(page);
+        return s.gate.shown && s.gate;
+      });
+      assert.match(gate.question, /^Tippe auf die Zahl /);
+      // Read as a grown-up would: the number in words, then the button that shows it.
+      const digit = gate.numbers.indexOf(gate.question.split(' ').pop());
+      const choice = gate.choices.find(([d]) => d === digit);
+      assert.ok(choice, `no button for "${gate.question}"`);
+      const spot = await page.evaluate(([x, y]) => window.sudsy.toPage(x, y), [choice[1], choice[2]]);
+      await touchDrag(page, [spot, spot, spot, spot]);  // pressed for a few frames, then lifted
+      await waitFor(page, 'the parents\' corner', async () => (await object(page, 'Corner/Panel')).activeInHierarchy);
+      const after = await status(page);
+      assert.equal(after.gate.shown, false);
+      assert.equal(after.gate.passed, 1);
+      await keepShot(page, phone, '5-corner-de');
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+
     // Home, bath and spa, played by the built-in player through the same touch input, to the
     // rating panel on the spa's last panel. The snapshot on the way is offered as a download and
-    // the share waits for the parental gate, on in the browser, whose button the player holds;
+    // the share waits for the parental gate, on in the browser, whose question the player answers;
     // the share sheet opens at the next touch, as browsers require. Both carry the frame's PNG.
     test('the built-in player plays a whole visit; its snapshot and share carry the frame', async () => {
       const context = await support.phoneContext(browser, phone);

@@ -111,7 +111,7 @@ private:
         uint64_t forgotten = 0;  // the latest version whose area is no longer known
         RectF visibleArea{0, 0, 1, 1};  // texture coordinates outside which it shows nothing
         uint32_t generation = 0;  // counts the releases of this slot (see kSlotBits)
-        std::vector<uint8_t> pixels;    // a created texture's GL pixels, to make it again (tiny ones)
+        std::vector<uint8_t> pixels{};  // a created texture's GL pixels, to make it again (tiny ones)
     };
     // A texture id is its slot's index + 1 in the low kSlotBits and the slot's generation above:
     // released slots are used again (the slot table stays as large as the most textures alive at

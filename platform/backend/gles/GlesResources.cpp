@@ -713,8 +713,10 @@ bool GlesGraphics::rebuildAfterContextLoss(std::string* error) {
     for (size_t i = 0; i < old.size(); ++i)
         moved[i] = old[i].name == "builtin:untinted" ? untintedProgram() : programFor(old[i].name);
     for (MaterialSlot& material : materials_) {
-        for (Pass& pass : material.passes)
-            if (pass.program >= 0 && static_cast<size_t>(pass.program) < moved.size()) pass.program = moved[pass.program];
+        for (Pass& pass : material.passes) {
+            auto index = static_cast<size_t>(pass.program);
+            if (pass.program >= 0 && index < moved.size()) pass.program = moved[index];
+        }
         material.version = ++changes_;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
