@@ -28,6 +28,7 @@
 #include "GameServices.h"
 #include "WebFrameStats.h"
 #include "backend/web/LocalStorageMirror.h"
+#include "backend/web/ScenePackages.h"
 #include "backend/web/WebCanvas.h"
 #include "backend/web/WebFiles.h"
 #include "backend/web/WebLinks.h"
@@ -107,6 +108,7 @@ struct WebGame {
     std::unique_ptr<WebShare> share;
     std::unique_ptr<LocalStorageMirror> prefs;
     std::unique_ptr<NewFiles> pictures;
+    std::unique_ptr<ScenePackages> packages;  // the later scenes' files, fetched while the game plays
     Autoplay player;
     bool autoplay = false;
     TouchState touch;
@@ -160,6 +162,8 @@ bool start(WebGame& g, std::string& error) {
     engine.log().info("sudsypaws: page " + std::to_string(eo.screenWidth) + "x" + std::to_string(eo.screenHeight) +
                       (g.autoplay ? ", the built-in player plays" : ""));
 
+    g.packages = std::make_unique<ScenePackages>(kContentDir, engine.log());
+    engine.scenes().holdUntilReady([&g](const std::string& scene) { return g.packages->ready(scene); });
     if (!engine.scenes().readBuildList(&error) || !engine.scenes().loadNow(0, &error)) return false;
     if (!g.services->readLinkSettings(kContentDir, &error)) engine.log().error(error);
     std::string gateError;
@@ -227,6 +231,7 @@ void runFrame(WebGame& g, double now) {
     g.stats.addWork(engine.scenes().currentName(), emscripten_get_now() - began);
 
     g.prefs->sync();
+    g.packages->update(now);
     if (g.frame % kPictureScanFrames == 0) {
         for (const auto& path : g.pictures->scan()) offerDownload(path);
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser build's libraries with emscripten from Debian's source packages: zlib,
-# libpng, FreeType and Box2D (nlohmann-json is headers only and comes from the installed package).
+# libpng, FreeType, Box2D, libogg and libvorbis (nlohmann-json is headers only and comes from the
+# installed package).
 # Sources are fetched by dev/debian-source.sh, with a private apt configuration: no system file
 # is changed.
 #
@@ -13,9 +14,9 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 CACHE=${SP_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sudsypaws-web}
 EMVER=$(emcc --version 2>/dev/null | head -1 | sed -E 's/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/')
 [ -n "$EMVER" ] || { echo "web-deps: emcc not found (install the Debian package emscripten: bash dev/deps.sh web)" >&2; exit 1; }
-PACKAGES=(zlib libpng1.6 freetype box2d)
+PACKAGES=(zlib libpng1.6 freetype box2d libogg libvorbis)
 PATCH=$(cd "$(dirname "$0")" && pwd)/patches/box2d-no-timer.patch
-PREFIX=$CACHE/prefix-em$EMVER-v3-$(sha1sum "$PATCH" | cut -c1-8)
+PREFIX=$CACHE/prefix-em$EMVER-v4-$(sha1sum "$PATCH" | cut -c1-8)
 SRC=$CACHE/src
 DEBSRC_APT=$CACHE/apt DEBSRC_DIR=$SRC
 # shellcheck source=dev/debian-source.sh
@@ -45,7 +46,7 @@ if [ ! -f "$PREFIX/.complete" ]; then
   debsrc_prepare
   for p in "${PACKAGES[@]}"; do debsrc_fetch "$p"; done
   rm -rf "$PREFIX"
-  log "building zlib, libpng, FreeType and Box2D with emscripten $EMVER into $PREFIX"
+  log "building zlib, libpng, FreeType, Box2D, libogg and libvorbis with emscripten $EMVER into $PREFIX"
   em_configure_install zlib --static   # its CMake file wants the Windows resources Debian drops
   em_cmake_install libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_TOOLS=OFF \
     -DZLIB_ROOT="$PREFIX" -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include"
@@ -58,6 +59,11 @@ if [ ! -f "$PREFIX/.complete" ]; then
   rm -rf "$SRC/box2d-timerless" && cp -r "$SRC/box2d" "$SRC/box2d-timerless"
   patch -d "$SRC/box2d-timerless" -p1 --quiet --forward < "$PATCH" || { log "$PATCH does not apply to $SRC/box2d"; exit 1; }
   em_cmake_install box2d-timerless -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+  # The sounds' decoder, as on the desktop: libvorbisfile on libvorbis on libogg.
+  # libogg by its configure script (its CMake file finds no 16-bit type under emscripten; the
+  # script's own list of systems predates emscripten, and i686 has wasm32's type sizes).
+  em_configure_install libogg --host=i686-pc-linux-gnu --disable-shared --enable-static
+  em_cmake_install libvorbis -DBUILD_SHARED_LIBS=OFF -DOGG_INCLUDE_DIR="$PREFIX/include" -DOGG_LIBRARY="$PREFIX/lib/libogg.a"
   # nlohmann-json: the installed headers and their CMake package, which finds them relative to itself.
   mkdir -p "$PREFIX/include" "$PREFIX/share/cmake"
   cp -r /usr/include/nlohmann "$PREFIX/include/"

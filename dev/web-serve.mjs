@@ -1,15 +1,56 @@
 // Serves a folder on 127.0.0.1 for trying the page: node dev/web-serve.mjs FOLDER [PORT]
 // PORT 0 picks a free one. The first line printed is "serving http://127.0.0.1:PORT/".
-// Only files inside FOLDER are served; nothing is cached, so a rebuilt page shows at once.
+// Only files inside FOLDER are served, as a static host would serve the built page:
+// - compressed (brotli, else gzip, as the browser accepts) where that makes the file smaller;
+// - a file named by the hash of its bytes (NAME-0123456789ab.EXT, the scenes' packages) may be
+//   kept for good ("immutable"); every other file is checked again on each visit (no-cache with
+//   an ETag, answered 304 when unchanged), so a rebuilt page shows at once.
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { createHash } from 'node:crypto';
+import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
   '.png': 'image/png', '.svg': 'image/svg+xml', '.json': 'application/json', '.ico': 'image/x-icon',
+  '.webmanifest': 'application/manifest+json', '.pack': 'application/octet-stream',
 };
+
+export const hashedName = /-[0-9a-f]{12,}\.[a-z0-9]+$/;
+
+// What a static host should send for `path`: the caching rule by name.
+export function cacheControl(path) {
+  return hashedName.test(path) ? 'public, max-age=31536000, immutable' : 'no-cache';
+}
+
+// The file's bytes and their compressed forms, read once for each change of the file.
+const encoded = new Map();  // path -> { mtimeMs, size, etag, identity, br, gzip }
+async function filed(file) {
+  const info = await stat(file);
+  if (!info.isFile()) throw new Error('not a file');
+  const known = encoded.get(file);
+  if (known && known.mtimeMs === info.mtimeMs && known.size === info.size) return known;
+  const identity = await readFile(file);
+  const smaller = (bytes) => (bytes.length < identity.length * 0.95 ? bytes : null);
+  const entry = {
+    mtimeMs: info.mtimeMs, size: info.size, identity,
+    etag: '"' + createHash('sha1').update(identity).digest('hex').slice(0, 20) + '"',
+    br: smaller(brotliCompressSync(identity, { params: { [constants.BROTLI_PARAM_QUALITY]: 9,
+                                                         [constants.BROTLI_PARAM_SIZE_HINT]: identity.length } })),
+    gzip: smaller(gzipSync(identity, { level: 9 })),
+  };
+  encoded.set(file, entry);
+  return entry;
+}
+
+function chooseEncoding(entry, accepted) {
+  const accepts = (name) => new RegExp(`(^|[,\\s])${name}(;q=(?!0(\\.0*)?\\b)[0-9.]+)?($|[,\\s;])`).test(accepted || '');
+  if (entry.br && accepts('br')) return ['br', entry.br];
+  if (entry.gzip && accepts('gzip')) return ['gzip', entry.gzip];
+  return [null, entry.identity];
+}
 
 export function serve(folder, port = 0) {
   const root = resolve(folder);
@@ -26,14 +67,24 @@ export function serve(folder, port = 0) {
       response.writeHead(403).end();
       return;
     }
+    let entry;
     try {
-      const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream',
-                                'Cache-Control': 'no-store' });
-      response.end(body);
+      entry = await filed(file);
     } catch {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+      return;
     }
+    const headers = { 'Cache-Control': cacheControl(file), ETag: entry.etag, Vary: 'Accept-Encoding' };
+    if (request.headers['if-none-match'] === entry.etag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
+    const [encoding, body] = chooseEncoding(entry, request.headers['accept-encoding']);
+    if (encoding) headers['Content-Encoding'] = encoding;
+    headers['Content-Type'] = types[extname(file)] || 'application/octet-stream';
+    headers['Content-Length'] = body.length;
+    response.writeHead(200, headers);
+    response.end(request.method === 'HEAD' ? undefined : body);
   });
   return new Promise((done, fail) => {
     server.once('error', fail);

@@ -9,7 +9,7 @@ take the disk driver's own pacing: the meow is taken as the loudest 0.8 s from 1
 after its trace time). For every meow it prints the mix's peak and RMS over the meow and, for the
 music alone, over the 1.5 s before it; then the whole mix's peak and RMS.
 
-With SOUNDS_DIR (the built content's sounds/), it also sets the rewards and the kitten's voice
+With SOUNDS_DIR (the WAV sources of the built sounds, BUILD/sound-sources), it also sets the rewards and the kitten's voice
 beside the tool sounds. The mix runs later than the trace by the sound buffer and, on a loaded
 machine, by what the disk driver's pacing gains on the game (seconds over a visit), so the two
 are lined up first: the clips' own envelopes, placed at their trace times, are slid along the

@@ -22,4 +22,5 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$OUT/mix.raw" \
   --no-open-links --data-dir "$OUT/data" --trace "$OUT/trace.jsonl" >"$OUT/run.log" 2>&1
 grep -q 'SDL driver disk' "$OUT/run.log" || { echo "playthrough.sh: the disk audio driver did not open (see $OUT/run.log)" >&2; exit 1; }
 echo "# mix and trace in $OUT"
-python3 "$here/levels.py" "$OUT/mix.raw" "$OUT/trace.jsonl" "$build/content/sounds"
+# The clips' lengths and levels from the WAV files the shipped Ogg Vorbis sounds were encoded from.
+python3 "$here/levels.py" "$OUT/mix.raw" "$OUT/trace.jsonl" "$build/sound-sources"

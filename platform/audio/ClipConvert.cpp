@@ -7,6 +7,7 @@
 
 #include "MappedFile.h"
 #include "Mixer.h"
+#include "Vorbis.h"
 #include "Wav.h"
 
 namespace sp {
@@ -70,6 +71,14 @@ MixerClip toMixerClip(const PcmSound& sound, int mixerRate) {
 bool readMixerClip(const std::string& path, int mixerRate, MixerClip& out, std::string& error) {
     out = MixerClip{};
     std::shared_ptr<const MappedFile> file = MappedFile::open(path, error);
+    if (file && looksLikeOgg(file->data(), file->size())) {
+        // Compressed: decoded once, whole, into the clip (the music's minute is 5.6 MB).
+        PcmSound sound;
+        if (!decodeVorbis(file->data(), file->size(), sound, error)) return false;
+        file.reset();
+        out = toMixerClip(sound, mixerRate);
+        return true;
+    }
     WavSamples stored;
     if (!file || !findWavSamples(file->data(), file->size(), stored, error)) return false;
     const size_t count = stored.frames * size_t(stored.channels);

@@ -1,5 +1,5 @@
 // Asset values that scene files assign to fields: sprites, audio clips and materials, named by
-// their file in the content folder ("soap" is textures/soap.png, "pop" is sounds/pop.wav,
+// their file in the content folder ("soap" is textures/soap.png, "pop" is sounds/pop.ogg,
 // "masked" is materials/masked.json). The engine resolves names to loaded resources; a missing
 // file is reported once and gives a placeholder (a visible picture, silence), never a failure.
 #pragma once
@@ -32,6 +32,10 @@ struct Sprite {
     }
 };
 
+// The file of the sound named `name`, relative to the content folder: Ogg Vorbis, as the
+// content build writes every sound.
+inline std::string soundFile(const std::string& name) { return "sounds/" + name + ".ogg"; }
+
 struct AudioClip {
     std::string name;
     uint32_t id = 0;
@@ -52,7 +56,7 @@ public:
     virtual Sprite sprite(const std::string& name) = 0;
     virtual AudioClip clip(const std::string& name) = 0;
     // A sound the content may lack on purpose (one made only where its tool was installed):
-    // its clip when sounds/NAME.wav exists, an empty clip, without a word, when it does not.
+    // its clip when sounds/NAME.ogg exists, an empty clip, without a word, when it does not.
     // By default every sound counts as there.
     virtual AudioClip optionalClip(const std::string& name) { return clip(name); }
     virtual Material material(const std::string& name) = 0;

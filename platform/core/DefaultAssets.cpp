@@ -44,7 +44,7 @@ AudioClip DefaultAssets::clip(const std::string& name) {
 
 AudioClip DefaultAssets::optionalClip(const std::string& name) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(contentDir_ + "/sounds/" + name + ".wav", ec)) return {};
+    if (!std::filesystem::is_regular_file(contentDir_ + "/" + soundFile(name), ec)) return {};
     return clip(name);
 }
 

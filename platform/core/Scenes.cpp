@@ -85,6 +85,7 @@ void Scenes::applyPending() {
         --framesToWait_;
         return;
     }
+    if (ready_ && !ready_(pending_)) return;  // its files are on their way: asked again next frame
     hasPending_ = false;
     std::string error;
     if (!replaceWith(pending_, contentDir_ + "/scenes/" + pending_ + ".json", &error)) engine_.log().error(error);

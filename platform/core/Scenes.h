@@ -8,9 +8,14 @@
 // A scene that cannot be read (missing, malformed, an unknown type or field, a wrong value, a
 // reference to nothing) is reported in one error line naming the file, the object path and the
 // field; the scene on screen stays as it was. Objects marked to survive loads stay.
+//
+// Where a scene's files arrive later than the game starts (the browser fetches each scene's
+// pictures and sounds while the one before plays), holdUntilReady() names a check: a requested
+// load waits, the scene on screen playing on, until the check says the scene's files are in.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,7 +50,7 @@ public:
     // Scenes loaded so far (each successful replacement counts one).
     uint64_t loadCount() const { return loadCount_; }
     // A load is due at the end of the current frame (it may still fail).
-    bool replacesThisFrame() const { return hasPending_ && framesToWait_ == 0; }
+    bool replacesThisFrame() const { return hasPending_ && framesToWait_ == 0 && (!ready_ || ready_(pending_)); }
     // Loads now (used at start-up and by tests); false with `error` set on failure. A text that
     // parseIndex reads as an index loads that index.
     bool loadNow(const std::string& nameOrIndex, std::string* error);
@@ -53,6 +58,11 @@ public:
     bool loadFile(const std::string& path, std::string* error);  // a scene outside the build list
     // Applies a load whose time has come; the engine calls this in its cleanup phase.
     void applyPending();
+    // A requested load (by load or loadAsync) is applied only once `ready(name)` is true; null
+    // (the default) takes every scene as ready. loadNow does not wait.
+    void holdUntilReady(std::function<bool(const std::string& name)> ready) { ready_ = std::move(ready); }
+    // A load was requested and waits for its scene's files.
+    bool waitingForFiles() const { return hasPending_ && framesToWait_ == 0 && ready_ && !ready_(pending_); }
 
 private:
     void request(const std::string& name, bool async, int index = -1);
@@ -68,6 +78,7 @@ private:
     bool hasPending_ = false;
     int framesToWait_ = 0;
     uint64_t loadCount_ = 0;
+    std::function<bool(const std::string&)> ready_;
 };
 
 }  // namespace sp

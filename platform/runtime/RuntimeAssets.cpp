@@ -15,7 +15,7 @@ AudioClip RuntimeAssets::clip(const std::string& name) {
     AudioClip c = fallback_.clip(name);
     if (audio_) {
         // Read when it first plays: scenes name more sounds than a visit plays.
-        c.id = audio_->declareClip(contentDir_ + "/sounds/" + name + ".wav");
+        c.id = audio_->declareClip(contentDir_ + "/" + soundFile(name));
     }
     return c;
 }

@@ -441,6 +441,38 @@ TEST_F(EngineTest, LoadNowTakesANameAnIndexOrItsDigitsAndNamesWhatIsNotInTheList
     EXPECT_EQ(scenes.currentName(), "First");
 }
 
+// A scene whose files have not arrived: the scene on screen plays on, its frames not marked as
+// the last before a load, until the check says the files are in; then the load lands that frame.
+TEST_F(EngineTest, ALoadWaitsForItsScenesFilesWhileTheSceneOnScreenPlaysOn) {
+    writeScene("Second", R"({ "objects": [ { "name": "New" } ] })");
+    load(kTwoRecorders, "First");
+    bool arrived = false;
+    std::vector<std::string> asked;
+    engine().scenes().holdUntilReady([&](const std::string& name) {
+        asked.push_back(name);
+        return arrived;
+    });
+    for (bool async : {true, false}) {
+        SCOPED_TRACE(async ? "async" : "single");
+        arrived = false;
+        async ? engine().scenes().loadAsync("Second") : engine().scenes().load("Second");
+        journal().clear();
+        frames(5);
+        EXPECT_EQ(engine().scenes().currentName(), "First");
+        EXPECT_FALSE(seen("root:update").empty()) << "the scene on screen still runs";
+        EXPECT_TRUE(engine().scenes().waitingForFiles());
+        EXPECT_FALSE(engine().scenes().replacesThisFrame());
+        arrived = true;
+        EXPECT_TRUE(engine().scenes().replacesThisFrame());
+        frames(1);
+        EXPECT_EQ(engine().scenes().currentName(), "Second");
+        EXPECT_FALSE(engine().scenes().waitingForFiles());
+        EXPECT_EQ(asked.back(), "Second");
+        load(kTwoRecorders, "First");
+    }
+    EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(EngineTest, ABrokenSceneLoadLeavesTheCurrentSceneInPlace) {
     writeScene("Broken", R"({ "objects": [ { "name": "X", "components": [ { "type": "Nope" } ] } ] })");
     load(kTwoRecorders, "First");

@@ -10,7 +10,7 @@ trap 'rm -rf "$out"' EXIT
 # case: description | file removed from the content | first scene | input script | text of the one error line
 cases=(
   "missing picture|textures/play_button.png|Home||play_button.png"
-  "missing sound|sounds/button.wav|Home||button.wav"
+  "missing sound|sounds/button.ogg|Home||button.ogg"
   "missing shader|shaders/masked.frag|Playground||masked.frag"
   "missing scene|scenes/Sudhollow.json|Home|30 tap PlayButton|Sudhollow.json"
 )
@@ -34,7 +34,7 @@ done
 # The kitten's voice files are made only where espeak-ng is installed: without them the spa's
 # talk bubbles stay silent with one info line and no error.
 content="$out/content"
-rm -rf "$content" && cp -r "$(dirname "$bin")/content" "$content" && rm -f "$content"/sounds/voice_*.wav
+rm -rf "$content" && cp -r "$(dirname "$bin")/content" "$content" && rm -f "$content"/sounds/voice_*.ogg
 "$bin" --headless --size 108x192 --content "$content" --data-dir "$out/data" --scene Velvetnook --frames 420 \
   >"$out/stdout" 2>"$out/stderr"
 rc=$?

@@ -24,12 +24,12 @@ public:
         return pictures_.sprite(name);
     }
     AudioClip clip(const std::string& name) override {
-        note("sounds/" + name + ".wav");
+        note(soundFile(name));
         return {name, 1, 1};
     }
     // A sound made only where its tool is installed (the kitten's voice) is not missing.
     AudioClip optionalClip(const std::string& name) override {
-        bool there = std::filesystem::exists(std::filesystem::path(SP_BUILT_CONTENT_DIR) / "sounds" / (name + ".wav"));
+        bool there = std::filesystem::exists(std::filesystem::path(SP_BUILT_CONTENT_DIR) / soundFile(name));
         return there ? AudioClip{name, 1, 1} : AudioClip{};
     }
     Material material(const std::string& name) override {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "SpaFixture.h"
+#include "audio/Vorbis.h"
 #include "audio/Wav.h"
 #include "lang/Languages.h"
 #include "lang/Locale.h"
@@ -175,10 +176,10 @@ TEST(PhraseBooks, EveryVoiceFileOfEveryLanguageExistsAndIsNotSilent) {
     for (const PhraseBook& book : languages.books()) {
         languages.setCurrent(book.code);
         for (const auto& t : book.talk) {
-            auto file = std::filesystem::path(SP_BUILT_CONTENT_DIR) / "sounds" / (languages.voiceClip("voice_" + t.clip) + ".wav");
+            auto file = std::filesystem::path(SP_BUILT_CONTENT_DIR) / "sounds" / (languages.voiceClip("voice_" + t.clip) + ".ogg");
             PcmSound sound;
             std::string why;
-            ASSERT_TRUE(readWavFile(file.string(), sound, why)) << file << ": " << why;
+            ASSERT_TRUE(readVorbisFile(file.string(), sound, why)) << file << ": " << why;
             double sum = 0;
             float peak = 0;
             for (float s : sound.samples) {

@@ -120,7 +120,7 @@ TEST_F(TalkVoiceTest, EveryLineAVisitShowsHasItsVoiceFile) {
     EXPECT_EQ(said, lines);
     if (!SP_VOICE_BUILT) GTEST_SKIP() << "this build made no voice files (no espeak-ng)";
     for (const std::string& clip : said) {
-        auto file = std::filesystem::path(SP_BUILT_CONTENT_DIR) / "sounds" / (clip + ".wav");
+        auto file = std::filesystem::path(SP_BUILT_CONTENT_DIR) / soundFile(clip);
         EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
     }
 }
