@@ -658,6 +658,9 @@ bool GlesGraphics::rebuildAfterContextLoss(std::string* error) {
     currentProgram_ = currentBlend_ = -1;
     boundUnits_.assign(boundUnits_.size(), 0);
     bound_.valid = false;
+    // The names kept for reuse went with the old context.
+    spareTextureNames_.clear();
+    spareFramebufferNames_.clear();
 
     // A slot given up without a GL call: what it named is gone with the old context.
     auto forget = [this](TextureId id) {
