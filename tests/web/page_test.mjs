@@ -39,7 +39,7 @@ async function stubOutside(context) {
 }
 
 describe('faults', () => {
-  test("a gated link opens in a new tab on the touch that passes the gate, and the log says so then", async () => {
+  test("a gated link opens in a new tab within a touch once a grown-up answers the gate, and the log says so then", async () => {
     const context = await support.phoneContext(browser, phone);
     await stubOutside(context);
     // As on a phone, a tab opens only within the end of a touch (Chromium's emulation also lets
@@ -60,15 +60,25 @@ describe('faults', () => {
     await page.touchscreen.tap(like.x, like.y);
     await waitFor(page, 'the gate', async () => (await status(page)).gate.shown);
     await page.waitForTimeout(1000);
-    const s = await status(page);
-    const button = await page.evaluate(([x, y]) => window.sudsy.toPage(x, y), s.gate.button);
+    const gate = (await status(page)).gate;
+    // Answered as a grown-up would: the number in words, then the button that shows it.
+    const digit = gate.numbers.indexOf(gate.question.split(' ').pop());
+    const choice = gate.choices.find(([d]) => d === digit);
+    assert.ok(choice, `no button for "${gate.question}"`);
+    const spot = await page.evaluate(([x, y]) => window.sudsy.toPage(x, y), [choice[1], choice[2]]);
     const f = await finger(page);
-    await f.down(button);
+    await f.down(spot);
+    await page.waitForTimeout(100);
+    await f.up();
     await waitFor(page, 'the gate to pass', async () => (await status(page)).gate.passed === 1, 6000);
     await page.waitForTimeout(300);
-    assert.equal(tabs.length, 0, 'no tab while the finger is still down');
-    assert.ok(!lines.some((l) => l.includes('Links: opening')), 'no "opening" before it opened');
-    await f.up();
+    // The gate passes in the frame after the finger lifted, outside that touch's end: a browser as
+    // strict as this one opens the tab at the end of the next touch, and only then says so.
+    if (tabs.length === 0) {
+      assert.ok(!lines.some((l) => l.includes('Links: opening')), 'no "opening" before it opened');
+      await f.down({ x: spot.x, y: spot.y - 200 });
+      await f.up();
+    }
     await waitFor(page, 'the new tab', async () => tabs.length === 1, 5000);
     await waitFor(page, 'the log line', async () => lines.some((l) => l.includes('Links: opening')), 5000);
     assert.deepEqual(errors, []);
