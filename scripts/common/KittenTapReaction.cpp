@@ -4,6 +4,7 @@
 
 #include "LockedToolNudge.h"
 #include "OpaquePixels.h"
+#include "HappyBlink.h"
 #include "core/Engine.h"
 #include "core/FieldCodecs.h"
 #include "sound/SoundManager.h"
@@ -16,8 +17,6 @@ constexpr float kSquash = 0.07f;        // how much shorter at the deepest
 constexpr float kBouncePeriod = 0.24f;  // seconds of one squash and stretch
 constexpr float kBounceDecay = 0.14f;   // seconds over which the bounce dies away by e
 constexpr float kWiden = 0.6f;          // widening for each part of shortening
-// The happy blink: shut, open, shut a little longer, open (as a step's reward blinks).
-constexpr float kBlinkShut = 0.16f, kBlinkOpen = 0.12f, kBlinkHold = 0.3f;
 
 }  // namespace
 
@@ -68,7 +67,7 @@ void KittenTapReaction::answer() {
     ++answered_;
     if (voice && SoundManager::instance) SoundManager::instance->PlayIfOn(*voice);
     if (rests_.empty()) startSequence(SquashAndBounce());
-    if (HappyEyes && !blinking_) startSequence(Blink());
+    if (HappyEyes && !blinking_) startSequence(happyBlink(HappyEyes, blinking_));
 }
 
 // Shorter and wider, then a little taller, dying away, about the foot of the kitten's picture.
@@ -99,18 +98,6 @@ void KittenTapReaction::settle() {
         r.picture->setLocalScale(r.scale);
     }
     rests_.clear();
-}
-
-Sequence KittenTapReaction::Blink() {
-    blinking_ = true;
-    HappyEyes->setActive(true);
-    co_await seconds(kBlinkShut);
-    HappyEyes->setActive(false);
-    co_await seconds(kBlinkOpen);
-    HappyEyes->setActive(true);
-    co_await seconds(kBlinkHold);
-    HappyEyes->setActive(false);
-    blinking_ = false;
 }
 
 void KittenTapReaction::onDisable() {

@@ -49,7 +49,6 @@ private:
     Object* shownPicture();
     void answer();
     Sequence SquashAndBounce();
-    Sequence Blink();
     void settle();
 
     bool wasHeld_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "HappyBlink.h"
 #include "core/Engine.h"
 #include "core/FieldCodecs.h"
 #include "physics/Physics2D.h"
@@ -16,8 +17,6 @@ constexpr float kBounceGrowth = 0.22f;  // the tool grows by up to this part of 
 constexpr float kFullColour = 0.99f;
 // An accessory's pop: it appears at kPopFrom of its size, swells past it and settles.
 constexpr float kPopSeconds = 0.4f, kPopFrom = 0.55f, kPopOvershoot = 0.3f;
-// The happy blink: shut, open, shut a little longer, open.
-constexpr float kBlinkShut = 0.16f, kBlinkOpen = 0.12f, kBlinkHold = 0.3f;
 
 }  // namespace
 
@@ -124,7 +123,7 @@ void StepRewards::burst(Ref<Object>& effect, Vec3 at, float life) {
 }
 
 void StepRewards::blink() {
-    if (HappyEyes && !blinking_) startSequence(Blink());
+    if (HappyEyes && !blinking_) startSequence(happyBlink(HappyEyes, blinking_));
 }
 
 // Grows and settles back in one smooth swell; the scale it started from is put back exactly.
@@ -158,18 +157,6 @@ Sequence StepRewards::Pop(Ref<Object> holder) {
     }
     if (holder) holder->setLocalScale(rest);
     popping_.erase(entry());
-}
-
-Sequence StepRewards::Blink() {
-    blinking_ = true;
-    HappyEyes->setActive(true);
-    co_await seconds(kBlinkShut);
-    HappyEyes->setActive(false);
-    co_await seconds(kBlinkOpen);
-    HappyEyes->setActive(true);
-    co_await seconds(kBlinkHold);
-    HappyEyes->setActive(false);
-    blinking_ = false;
 }
 
 }  // namespace sp

@@ -62,7 +62,6 @@ private:
     void blink();
     Sequence Bounce(Ref<Object> tool);
     Sequence Pop(Ref<Object> holder);
-    Sequence Blink();
 
     std::vector<bool> usable_, endsShown_, finalesShown_, quietShown_;
     std::vector<std::string> worn_;
