@@ -1,7 +1,6 @@
 #include "AutoplayPlan.h"
 
 #include <initializer_list>
-#include <limits>
 #include <stdexcept>
 #include <utility>
 
