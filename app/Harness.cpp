@@ -8,17 +8,19 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "Autoplay.h"
+#include "AutoplayPlan.h"
 #include "GameBehaviours.h"
 #include "GameServices.h"
-#include "lang/Locale.h"
 #include "InputScript.h"
 #include "Monkey.h"
 #include "core/Engine.h"
 #include "core/FramePacer.h"
 #include "core/SceneFile.h"
 #include "core/Scenes.h"
+#include "lang/Locale.h"
 #include "physics/Physics2D.h"
 #include "render/Display.h"
 #include "render/PictureLoader.h"
@@ -244,7 +246,10 @@ int runGame(const Options& o) {
     float fixedDt = o.fixedDt > 0 ? static_cast<float>(o.fixedDt) : Engine::kFixedStep;
     auto last = std::chrono::steady_clock::now();
     TouchState touch;
-    Autoplay player;
+    AutoplayPlan plan;
+    if (o.autoplay && !plan.read(eo.contentDir + "/autoplay/plan.json", &error))
+        return fail("sudsypaws: --autoplay: " + error);
+    Autoplay player(std::move(plan));
     player.setHintPauses(o.hintPauses);
     std::unique_ptr<Monkey> monkey;
     if (o.monkey) {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "Autoplay.h"
 #include "common/ToolButton.h"
@@ -159,6 +160,12 @@ bool start(WebGame& g, std::string& error) {
     // New tabs and the browser's share sheet (or a download) behind the parental gate.
     g.services->useOutlets(*g.links, *g.share);
     g.autoplay = queryFlag("autoplay") != 0;
+    AutoplayPlan plan;
+    std::string planError;
+    if (g.autoplay && !plan.read(std::string(kContentDir) + "/autoplay/plan.json", &planError)) {
+        engine.log().error(planError + "; the built-in player plays from the hint steps alone");
+    }
+    g.player = Autoplay(std::move(plan));
     engine.log().info("sudsypaws: page " + std::to_string(eo.screenWidth) + "x" + std::to_string(eo.screenHeight) +
                       (g.autoplay ? ", the built-in player plays" : ""));
 

@@ -59,9 +59,15 @@ Vec3 HintStep::point() const {
 
 std::vector<Vec3> HintStep::goals() const {
     std::vector<Vec3> out;
+    for (const Object* o : goalObjects()) out.push_back(o->position());
+    return out;
+}
+
+std::vector<const Object*> HintStep::goalObjects() const {
+    std::vector<const Object*> out;
     for (const Ref<Object>& goal : Path) {
         const Object* o = goal.tryGet();
-        if (o && reachable(*o)) out.push_back(o->position());
+        if (o && reachable(*o)) out.push_back(o);
     }
     return out;
 }

@@ -44,6 +44,8 @@ public:
     // a collider) that is hidden or whose collider is off. So one step can name every paw and the
     // drag goes to the one that can be touched now.
     std::vector<Vec3> goals() const;
+    // The objects of goals(), in the same order.
+    std::vector<const Object*> goalObjects() const;
 };
 
 }  // namespace sp

@@ -31,7 +31,10 @@ check "the cutter taken up for each paw" test "$(count NailCutterMouseDown)" = 4
 check "four bottles and one close" test "$(count NailPolishMouseDown) $(count CloseButtonMouseDown)" = "4 1"
 check "a snip for each nail" test "$(grep -c '"clip":"snip","event":"play"' "$out/t.jsonl")" = 12
 check "no error in the log" test "$(grep -c '"level":"error"' "$out/t.jsonl")" = 0
-check "the powder stage was announced" grep -q 'powder stage is announced' "$out/t.jsonl"
+first_frame() { grep "\"name\":\"$1\"" "$out/t.jsonl" | head -1 | grep -o '"frame":[0-9]*' | cut -d: -f2; }
+last_frame() { grep "\"name\":\"$1\"" "$out/t.jsonl" | tail -1 | grep -o '"frame":[0-9]*' | cut -d: -f2; }
+check "the brush taken up after the last paw was painted" \
+  test "$(first_frame FacePowderBrushMouseDown)" -gt "$(last_frame NailPolishMouseDown)"
 finale=$(grep -o '"name":"\(FacePowderBrushMouseDown\|PerfumeMouseDown\|PerfumeMouseUp\|CurtainTasselMouseDown\|SnapButtonMouseUp\|ShareButtonMouseUp\|DoneButtonMouseUp\)"' "$out/t.jsonl" | uniq | cut -d'"' -f4 | tail -7 | tr '\n' ' ')
 check "brush, perfume, tassel, snapshot, share, Done (saw: $finale)" \
   test "$finale" = "FacePowderBrushMouseDown PerfumeMouseDown PerfumeMouseUp CurtainTasselMouseDown SnapButtonMouseUp ShareButtonMouseUp DoneButtonMouseUp "
@@ -71,4 +74,13 @@ check "gated: the visit ends with the home screen loaded again" \
 check "gated: the game speaks German from the locale" grep -q 'the game speaks Deutsch (de)' "$out/g.jsonl"
 check "gated: the question asked in German" grep -q 'answer \\"Tippe auf die Zahl' "$out/g.jsonl"
 check "gated: no error in the log" test "$(grep -c '"level":"error"' "$out/g.jsonl")" = 0
+# A broken plan is one error line naming the file and the key, and exit code 2.
+mkdir -p "$out/content/autoplay"
+built=$(cd "$(dirname "$bin")/content" && pwd)
+for f in "$built"/*; do [ "$(basename "$f")" = autoplay ] || ln -s "$f" "$out/content/"; done
+printf '{ "scenes": { "Home": { "steps": { "TapPlay": { "Wait": "soon" } } } } }' >"$out/content/autoplay/plan.json"
+"$bin" --headless --autoplay --frames 5 --content "$out/content" --data-dir "$out/broken" >/dev/null 2>"$out/berr"
+rc=$?
+check "a broken plan: exit 2 and one line (got $rc: $(cat "$out/berr"))" test "$rc $(wc -l <"$out/berr")" = "2 1"
+check "a broken plan: the line names the file and the key" grep -q 'autoplay/plan.json: scenes.Home.steps.TapPlay.Wait' "$out/berr"
 check_summary
