@@ -42,7 +42,7 @@ GameServices::GameServices(Engine& engine, Display* display, const ServiceOption
     engine.setService<Cameras>(&cameras_);
     if (graphics) {
         snapshots_ = std::make_unique<Snapshots>(engine.log(), engine.trace(), *graphics, engine.options().dataDir);
-        engine.setService<Snapshots>(snapshots_.get());
+        engine.setService<SnapshotTaker>(snapshots_.get());
         renderer_ = std::make_unique<SceneRenderer>(*graphics);
         if (options.adStrip) adStrip_ = std::make_unique<AdStrip>(*renderer_, *graphics, ads_);
         FrameRenderer& frame = adStrip_ ? static_cast<FrameRenderer&>(*adStrip_) : *renderer_;
@@ -67,7 +67,7 @@ GameServices::~GameServices() {
     engine_.setService<Graphics>(nullptr);
     engine_.setService<Share>(nullptr);
     engine_.setService<Cameras>(nullptr);
-    engine_.setService<Snapshots>(nullptr);
+    engine_.setService<SnapshotTaker>(nullptr);
     engine_.setService<ParentalGate>(nullptr);
     engine_.setService<Languages>(nullptr);
     engine_.setTouchFilter(nullptr);

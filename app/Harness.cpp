@@ -16,6 +16,7 @@
 #include "GameServices.h"
 #include "InputScript.h"
 #include "Monkey.h"
+#include "StartPictures.h"
 #include "core/Engine.h"
 #include "core/FramePacer.h"
 #include "core/SceneFile.h"
@@ -77,28 +78,6 @@ std::unique_ptr<Display> openDisplay(const Options& o, bool& headless, const Ren
     if (auto d = Display::createHeadless(o.width, o.height, &error, setup)) return d;
     note += (note.empty() ? "" : "; ") + std::string("no offscreen surface (") + error + "): running without pictures";
     return nullptr;
-}
-
-// The pictures of the scenes a run starts with (the first of the build list, and the one asked
-// for), set reading on worker threads so that they are ready when the window is. The engine reads
-// the build list again and reports its problems: here one that cannot be read only means that
-// nothing is read ahead.
-std::shared_ptr<PictureLoader> readStartPicturesAhead(const std::string& contentDir, const std::string& scene,
-                                                      const ClassRegistry& registry) {
-    std::vector<std::string> names;
-    if (!readBuildList(contentDir, names, nullptr) || names.empty()) return nullptr;
-    std::vector<std::string> scenes{names[0]};
-    int index = Scenes::parseIndex(scene);
-    std::string chosen = scene;
-    if (index >= 0) chosen = static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : "";
-    if (chosen != names[0] && std::find(names.begin(), names.end(), chosen) != names.end()) scenes.push_back(chosen);
-    auto pictures = std::make_shared<PictureLoader>();
-    for (const std::string& name : scenes) {
-        std::string file = contentDir + "/scenes/" + name + ".json";
-        for (const std::string& picture : scenePictureNames(file, contentDir, registry))
-            pictures->start(contentDir + "/textures/" + picture + ".png");  // as RuntimeAssets names them
-    }
-    return pictures;
 }
 
 // False (after one error line) when the picture could not be written.
@@ -194,7 +173,8 @@ int runGame(const Options& o) {
     addEngineComponents(registry);
     addPhysicsComponents(registry);
     addGameBehaviours(registry);
-    setup.pictures = readStartPicturesAhead(eo.contentDir, o.scene, registry);
+    SceneDocuments startDocuments(eo.contentDir);
+    setup.pictures = readStartPicturesAhead(eo.contentDir, o.scene, registry, startDocuments);
     std::string displayNote, setupNote;
     setup.onInfo = [&setupNote](const std::string& note) { setupNote = note; };
     std::unique_ptr<Display> display = openDisplay(o, headless, setup, displayNote);
@@ -205,6 +185,7 @@ int runGame(const Options& o) {
     if (!display && !o.screenshots.empty()) return fail("sudsypaws: --screenshot: " + displayNote, 1);
 
     Engine engine(eo, &registry);
+    engine.scenes().keepDocuments(std::move(startDocuments));
     engineForErrors = &engine;
     if (!o.traceFile.empty() && !engine.trace().open(o.traceFile, &error)) return fail("sudsypaws: --trace: " + error);
     engine.setProfiling(o.profile);

@@ -4,13 +4,17 @@
 // It does NOT load, show or count adverts itself, gives the game no result and no callback (an
 // interstitial that closes says nothing), and never blocks: every call returns at once.
 //
-//   if (Ads* ads = engine().service<Ads>()) ads->showInterstitial();
-//   ads->showBanner(BannerSize::Smart, BannerPosition::Bottom);   // the bath's banner
-//   ads->hideBanner();
+//   ads().showInterstitial();                                   // in a behaviour
+//   ads().showBanner(BannerSize::Smart, BannerPosition::Bottom);   // the bath's banner
+//   ads().hideBanner();
+//
+// A run that attaches none gets a RecordingAds (RecordingAds.h), which only notes the calls.
 //
 // Errors: none reach the game. A call before initialize() is passed on all the same (a real
 // package queues or drops it; the stand-in records it).
 #pragma once
+
+#include "core/NullService.h"
 
 namespace sp {
 
@@ -27,6 +31,13 @@ public:
     virtual void hideBanner() = 0;
     // Whether a banner was asked for and not hidden since (for a placeholder where it would stand).
     virtual bool bannerShown() const = 0;
+};
+
+class RecordingAds;
+template <>
+struct NullService<Ads> {
+    using Type = RecordingAds;
+    static std::unique_ptr<Ads> make(Engine& engine);
 };
 
 }  // namespace sp

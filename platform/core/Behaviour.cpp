@@ -13,6 +13,11 @@ Scenes& Behaviour::scenes() const { return engine().scenes(); }
 Store& Behaviour::store() const { return engine().store(); }
 const FrameTime& Behaviour::time() const { return engine().time(); }
 
+Graphics* Behaviour::graphics() const {
+    Engine* engine = object().world().engine();
+    return engine ? engine->service<Graphics>() : nullptr;
+}
+
 Object* Behaviour::instantiate(const Object& original, Vec3 position) { return world().instantiate(original, position); }
 void Behaviour::destroy(Object& object, float delay) { world().destroy(object, delay); }
 

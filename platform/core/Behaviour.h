@@ -22,6 +22,12 @@
 namespace sp {
 
 class Engine;
+class Ads;
+class Links;
+class Share;
+class SnapshotTaker;
+class Graphics;
+struct LinkSettings;
 class Log;
 class Random;
 class Input;
@@ -67,6 +73,21 @@ public:
     Scenes& scenes() const;
     Store& store() const;
     const FrameTime& time() const;
+    // Services that are always there: the run's own, else the engine's null one, which only
+    // records what it is asked (NullService.h). Each is defined beside its null implementation
+    // (ads/RecordingAds.cpp, ...), so the core names none of them.
+    Ads& ads() const;
+    Links& links() const;
+    Share& share() const;
+    SnapshotTaker& snapshots() const;
+    const LinkSettings& linkSettings() const;
+    // Any other service with a null implementation (Languages, ParentalGate, Cameras); defined in
+    // Engine.h.
+    template <class T>
+    T& service() const;
+    // The run's Graphics, or null where nothing is drawn (a headless test without pictures, an
+    // object outside any engine's world).
+    Graphics* graphics() const;
     Object* instantiate(const Object& original, Vec3 position);
     void destroy(Object& object, float delay = 0);
 

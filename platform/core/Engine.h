@@ -39,6 +39,7 @@
 #include "Components.h"
 #include "Input.h"
 #include "Log.h"
+#include "NullService.h"
 #include "Physics.h"
 #include "Random.h"
 #include "Scenes.h"
@@ -98,17 +99,29 @@ public:
     // Sees the device's touch before the game in the input phase (Input.h); null: none.
     void setTouchFilter(TouchFilter* filter) { touchFilter_ = filter; }
 
-    // Optional services that the run attaches (the Graphics, the advertising layer, the link
-    // opener, ...), found by type. A behaviour gets null when this run has none, for example
-    // the Graphics in a headless test without pictures; the owner outlives the engine's frames.
+    // Services that the run attaches (the Graphics, the advertising layer, the link opener,
+    // ...), found by type; the owner outlives the engine's frames. Where the run attached none,
+    // a type with a null implementation (NullService.h) gets the engine's own, made on first
+    // use and kept as long as the engine; any other type (the Graphics, in a run that draws
+    // nothing) gets null. Attaching null puts the null implementation back.
     template <class T>
-    T* service() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    T* service() {
+        auto it = services_.find(key<T>());
+        if (it != services_.end() && it->second) return static_cast<T*>(it->second);
+        if constexpr (kHasNullService<T>) {
+            return &nullBase<T>();
+        } else {
+            return nullptr;
+        }
     }
     template <class T>
     void setService(T* service) {
-        services_[std::type_index(typeid(T))] = service;
+        services_[key<T>()] = service;
+    }
+    // The engine's own null implementation of T, in use or not: tests read what it recorded.
+    template <class T>
+    typename NullService<T>::Type& nullService() {
+        return static_cast<typename NullService<T>::Type&>(nullBase<T>());
     }
     // Systems that advance every frame in the animation phase (animators).
     void addAnimationHook(std::function<void(float dt)> hook) { animationHooks_.push_back(std::move(hook)); }
@@ -164,6 +177,18 @@ public:
     void sceneReplaced(const std::vector<Object*>& newRoots);
 
 private:
+    // By the pointer's type, which is complete even where T is only declared (the core asks for
+    // the Graphics without knowing it).
+    template <class T>
+    static std::type_index key() {
+        return std::type_index(typeid(T*));
+    }
+    template <class T>
+    T& nullBase() {
+        std::shared_ptr<void>& held = nullServices_[key<T>()];
+        if (!held) held = std::shared_ptr<T>(NullService<T>::make(*this));
+        return *static_cast<T*>(held.get());
+    }
     void dispatchTouch();
     void runUpdates();
     void stepPhysics(float dt);
@@ -193,6 +218,7 @@ private:
     FrameRenderer* renderer_ = nullptr;
     TouchFilter* touchFilter_ = nullptr;
     std::unordered_map<std::type_index, void*> services_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> nullServices_;
     std::vector<std::function<void(float)>> animationHooks_;
     double physicsTime_ = 0;
     std::vector<Contact> contacts_;
@@ -204,5 +230,12 @@ private:
     std::vector<std::vector<Behaviour*>> broadcastBuffers_;
     size_t broadcastDepth_ = 0;
 };
+
+template <class T>
+T& Behaviour::service() const {
+    static_assert(kHasNullService<T>,
+                  "a service without a null implementation may be missing: ask engine().service<T>()");
+    return *engine().service<T>();
+}
 
 }  // namespace sp

@@ -258,22 +258,62 @@ private:
 
 }  // namespace
 
-std::vector<std::string> scenePictureNames(const std::string& path, const std::string& contentDir,
-                                           const ClassRegistry& registry) {
-    std::string text;
-    if (!readTextFile(path, "scene file", text, nullptr)) return {};
-    Json doc;
-    if (!parseJsonText(text, doc, nullptr) || !doc.is_object()) return {};
+bool readSceneDocument(const std::string& path, const std::string& contentDir, SceneDocument& out) {
+    out = SceneDocument();
+    out.path = path;
+    out.contentDir = contentDir;
+    auto failed = [&out](std::string error) {
+        out.json = Json();
+        out.origins = PrefabOrigins();
+        out.error = std::move(error);
+        return false;
+    };
+    std::string text, error;
+    if (!readTextFile(path, "scene file", text, &error)) return failed(error);
+    std::string problem;
+    if (!parseJsonText(text, out.json, &problem)) return failed(path + ": " + problem);
     try {
-        expandPrefabs(doc, contentDir + "/prefabs");
-    } catch (const Json::exception&) {
-        return {};
-    } catch (const PrefabError&) {
-        return {};
+        out.origins = expandPrefabs(out.json, contentDir + "/prefabs");
+    } catch (const PrefabError& e) {
+        return failed(path + ": " + e.where + ": " + e.what);
+    } catch (const Json::exception& e) {
+        return failed(path + ": " + e.what());
     }
-    if (nestingDepth(doc) > kMaxNesting) return {};
-    PictureNameRecorder recorder(contentDir);
-    // Depth first in file order, roots before templates, as readSceneFile reads them.
+    if (nestingDepth(out.json) > kMaxNesting) {
+        return failed(path + ": nested deeper than " + std::to_string(kMaxNesting) + " levels with its prefabs");
+    }
+    return true;
+}
+
+bool buildScene(const SceneDocument& document, World& world, const ClassRegistry& registry, AssetSource& assets,
+                SceneContent& out, std::string* error) {
+    if (!document.error.empty()) {
+        if (error) *error = document.error;
+        return false;
+    }
+    Reader reader(document.path, document.contentDir, world, registry, assets);
+    try {
+        reader.read(document.json, document.origins, out);
+    } catch (const SceneError& e) {
+        out = SceneContent();
+        if (error) *error = e.message;
+        return false;
+    }
+    return true;
+}
+
+bool readSceneFile(const std::string& path, const std::string& contentDir, World& world, const ClassRegistry& registry,
+                   AssetSource& assets, SceneContent& out, std::string* error) {
+    SceneDocument document;
+    readSceneDocument(path, contentDir, document);
+    return buildScene(document, world, registry, assets, out, error);
+}
+
+std::vector<std::string> scenePictureNames(const SceneDocument& document, const ClassRegistry& registry) {
+    const Json& doc = document.json;
+    if (!document.error.empty() || !doc.is_object()) return {};
+    PictureNameRecorder recorder(document.contentDir);
+    // Depth first in file order, roots before templates, as Reader::read builds them.
     std::vector<const Json*> open;
     for (const char* list : {"templates", "objects"}) {
         if (doc.contains(list) && doc[list].is_array())
@@ -291,30 +331,11 @@ std::vector<std::string> scenePictureNames(const std::string& path, const std::s
     return recorder.names_;
 }
 
-bool readSceneFile(const std::string& path, const std::string& contentDir, World& world, const ClassRegistry& registry,
-                   AssetSource& assets, SceneContent& out, std::string* error) {
-    std::string text;
-    if (!readTextFile(path, "scene file", text, error)) return false;
-    Json doc;
-    std::string problem;
-    if (!parseJsonText(text, doc, &problem)) {
-        if (error) *error = path + ": " + problem;
-        return false;
-    }
-    Reader reader(path, contentDir, world, registry, assets);
-    try {
-        PrefabOrigins origins = expandPrefabs(doc, contentDir + "/prefabs");
-        if (nestingDepth(doc) > kMaxNesting) reader.failFile("nested deeper than " + std::to_string(kMaxNesting) + " levels with its prefabs");
-        reader.read(doc, origins, out);
-    } catch (const PrefabError& e) {
-        if (error) *error = path + ": " + e.where + ": " + e.what;
-        return false;
-    } catch (const SceneError& e) {
-        out = SceneContent();
-        if (error) *error = e.message;
-        return false;
-    }
-    return true;
+std::vector<std::string> scenePictureNames(const std::string& path, const std::string& contentDir,
+                                           const ClassRegistry& registry) {
+    SceneDocument document;
+    readSceneDocument(path, contentDir, document);
+    return scenePictureNames(document, registry);
 }
 
 }  // namespace sp

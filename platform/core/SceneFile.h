@@ -45,6 +45,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "Prefabs.h"
+
 namespace sp {
 
 class World;
@@ -57,15 +61,37 @@ struct SceneContent {
     std::vector<std::unique_ptr<Object>> templates;
 };
 
-// Builds the file's objects, detached from the world's lists (see World::adopt). Prefabs and
-// shared animator controllers are read from contentDir/prefabs and contentDir/animators.
+// A scene file read once: its text parsed and its prefabs expanded, what listing its pictures
+// ahead and building it both start from. `error` holds the first problem of the read (the file
+// missing or unreadable, broken JSON, a prefab, the nesting), with the file named; the value is
+// then empty. Problems of the values themselves are found by buildScene.
+struct SceneDocument {
+    std::string path;
+    std::string contentDir;
+    Json json;
+    PrefabOrigins origins;
+    std::string error;
+};
+
+// Reads and expands the file (prefabs from contentDir/prefabs); false with `out.error` set.
+bool readSceneDocument(const std::string& path, const std::string& contentDir, SceneDocument& out);
+
+// Builds the document's objects, detached from the world's lists (see World::adopt); shared
+// animator controllers are read from contentDir/animators. False with `error` set, for the
+// document's own error too; nothing is half-built.
+bool buildScene(const SceneDocument& document, World& world, const ClassRegistry& registry, AssetSource& assets,
+                SceneContent& out, std::string* error);
+
+// readSceneDocument and buildScene in one.
 bool readSceneFile(const std::string& path, const std::string& contentDir, World& world, const ClassRegistry& registry,
                    AssetSource& assets, SceneContent& out, std::string* error);
 
-// The pictures ("soap" for textures/soap.png) that reading the file would ask the assets for,
-// each once, in the order asked: for reading them ahead of the scene. Nothing is made and nothing
-// reported: a file that cannot be read, or a value its field does not take, gives fewer names
-// (readSceneFile says what is wrong).
+// The pictures ("soap" for textures/soap.png) that building the document would ask the assets
+// for, each once, in the order asked: for reading them ahead of the scene. Nothing is made and
+// nothing reported: a document with an error, or a value its field does not take, gives fewer
+// names (buildScene says what is wrong).
+std::vector<std::string> scenePictureNames(const SceneDocument& document, const ClassRegistry& registry);
+// The same for the file at `path`, read here.
 std::vector<std::string> scenePictureNames(const std::string& path, const std::string& contentDir,
                                            const ClassRegistry& registry);
 

@@ -9,7 +9,42 @@
 #include "TextFile.h"
 
 namespace sp {
-Scenes::Scenes(Engine& engine, std::string contentDir) : engine_(engine), contentDir_(std::move(contentDir)) {}
+namespace {
+
+std::string scenePath(const std::string& contentDir, const std::string& name) {
+    return contentDir + "/scenes/" + name + ".json";
+}
+
+}  // namespace
+
+SceneDocuments::SceneDocuments(std::string contentDir) : contentDir_(std::move(contentDir)) {}
+SceneDocuments::~SceneDocuments() = default;
+SceneDocuments::SceneDocuments(SceneDocuments&&) noexcept = default;
+SceneDocuments& SceneDocuments::operator=(SceneDocuments&&) noexcept = default;
+
+const SceneDocument& SceneDocuments::read(const std::string& name) {
+    std::unique_ptr<SceneDocument>& kept = kept_[name];
+    if (!kept) {
+        kept = std::make_unique<SceneDocument>();
+        readSceneDocument(scenePath(contentDir_, name), contentDir_, *kept);
+    }
+    return *kept;
+}
+
+std::unique_ptr<SceneDocument> SceneDocuments::take(const std::string& name) {
+    auto it = kept_.find(name);
+    if (it == kept_.end()) {
+        auto document = std::make_unique<SceneDocument>();
+        readSceneDocument(scenePath(contentDir_, name), contentDir_, *document);
+        return document;
+    }
+    std::unique_ptr<SceneDocument> document = std::move(it->second);
+    kept_.erase(it);
+    return document;
+}
+
+Scenes::Scenes(Engine& engine, std::string contentDir)
+    : engine_(engine), contentDir_(std::move(contentDir)), documents_(contentDir_) {}
 
 bool readBuildList(const std::string& contentDir, std::vector<std::string>& names, std::string* error) {
     std::string path = contentDir + "/scenes/build.json";
@@ -88,7 +123,7 @@ void Scenes::applyPending() {
     if (ready_ && !ready_(pending_)) return;  // its files are on their way: asked again next frame
     hasPending_ = false;
     std::string error;
-    if (!replaceWith(pending_, contentDir_ + "/scenes/" + pending_ + ".json", &error)) engine_.log().error(error);
+    if (!replaceWith(pending_, *documents_.take(pending_), &error)) engine_.log().error(error);
 }
 
 bool Scenes::loadNow(const std::string& nameOrIndex, std::string* error) {
@@ -107,14 +142,18 @@ bool Scenes::loadNow(int index, std::string* error) {
         if (error) *error = "no scene " + std::to_string(index) + " in the build list " + contentDir_ + "/scenes/build.json";
         return false;
     }
-    return replaceWith(name, contentDir_ + "/scenes/" + name + ".json", error);
+    return replaceWith(name, *documents_.take(name), error);
 }
 
-bool Scenes::loadFile(const std::string& path, std::string* error) { return replaceWith(path, path, error); }
+bool Scenes::loadFile(const std::string& path, std::string* error) {
+    SceneDocument document;
+    readSceneDocument(path, contentDir_, document);
+    return replaceWith(path, document, error);
+}
 
-bool Scenes::replaceWith(const std::string& name, const std::string& path, std::string* error) {
+bool Scenes::replaceWith(const std::string& name, const SceneDocument& document, std::string* error) {
     SceneContent content;
-    if (!readSceneFile(path, contentDir_, engine_.world(), engine_.registry(), engine_.assets(), content, error)) return false;
+    if (!buildScene(document, engine_.world(), engine_.registry(), engine_.assets(), content, error)) return false;
     World& world = engine_.world();
     world.clearForSceneLoad();
     std::vector<Object*> roots;

@@ -16,16 +16,40 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace sp {
 
 class Engine;
+struct SceneDocument;
 
 // The scene names of CONTENT/scenes/build.json in build order; false with `error` set (the file
 // named) when it cannot be read or is not {"scenes": [names]}.
 bool readBuildList(const std::string& contentDir, std::vector<std::string>& names, std::string* error);
+
+// Scene files of the build list read ahead of their load, each parsed and expanded once: the
+// harness lists the start scenes' pictures from them before the engine exists, then hands them
+// to the engine's scenes, whose load builds each from its document instead of reading the file
+// again. A document is kept only until its scene is built, so later loads read the file as it
+// is then, and nothing stays in memory for the rest of the run.
+class SceneDocuments {
+public:
+    explicit SceneDocuments(std::string contentDir);
+    ~SceneDocuments();
+    SceneDocuments(SceneDocuments&&) noexcept;
+    SceneDocuments& operator=(SceneDocuments&&) noexcept;
+    // The document of scene `name` (CONTENT/scenes/NAME.json), read on the first ask and kept.
+    const SceneDocument& read(const std::string& name);
+    // The kept document of `name`, no longer kept; read now when there is none.
+    std::unique_ptr<SceneDocument> take(const std::string& name);
+
+private:
+    std::string contentDir_;
+    std::map<std::string, std::unique_ptr<SceneDocument>, std::less<>> kept_;
+};
 
 class Scenes {
 public:
@@ -61,15 +85,18 @@ public:
     // A requested load (by load or loadAsync) is applied only once `ready(name)` is true; null
     // (the default) takes every scene as ready. loadNow does not wait.
     void holdUntilReady(std::function<bool(const std::string& name)> ready) { ready_ = std::move(ready); }
+    // Documents read ahead (SceneDocuments): the next load of each scene builds from its own.
+    void keepDocuments(SceneDocuments documents) { documents_ = std::move(documents); }
     // A load was requested and waits for its scene's files.
     bool waitingForFiles() const { return hasPending_ && framesToWait_ == 0 && ready_ && !ready_(pending_); }
 
 private:
     void request(const std::string& name, bool async, int index = -1);
-    bool replaceWith(const std::string& name, const std::string& path, std::string* error);
+    bool replaceWith(const std::string& name, const SceneDocument& document, std::string* error);
 
     Engine& engine_;
     std::string contentDir_;
+    SceneDocuments documents_;
     std::vector<std::string> names_;
     int current_ = -1;
     std::string currentName_;

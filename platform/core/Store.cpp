@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "JsonText.h"
 #include "Log.h"
 #include "TextFile.h"
 
@@ -53,9 +54,13 @@ bool readObject(const std::string& path, Json& out, std::string& problem, std::v
         if (tooDeep.empty() || tooDeep.back() != key) tooDeep.push_back(key);
         return false;
     };
+    // Parsed with a depth bound of its own rather than parseJsonText's: a value nested too deeply
+    // is left out alone, and the file's other keys are still read and kept by the next save.
     out = Json::parse(text, limit, false);
     if (out.is_discarded() || !out.is_object()) {
-        problem = "Settings file " + path + " is corrupt";
+        std::string why = out.is_discarded() ? jsonTextProblem(text) : "";
+        if (why.empty()) why = "expected an object of whole numbers";
+        problem = "Settings file " + path + " is corrupt (" + why + ")";
         tooDeep.clear();
         return false;
     }

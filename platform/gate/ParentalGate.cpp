@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "core/Engine.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "core/Trace.h"
@@ -146,6 +147,10 @@ void ParentalGate::close(const char* event, const char* why) {
 
 void ParentalGate::note(const char* event) {
     if (trace_.enabled()) trace_.event("gate", {{"event", event}, {"request", what_}});
+}
+
+std::unique_ptr<ParentalGate> NullService<ParentalGate>::make(Engine& engine) {
+    return std::make_unique<ParentalGate>(engine.log(), engine.trace());
 }
 
 }  // namespace sp

@@ -33,6 +33,7 @@
 
 #include "core/Input.h"
 #include "core/Math.h"
+#include "core/NullService.h"
 #include "core/Random.h"
 
 namespace sp {
@@ -120,6 +121,15 @@ private:
     double pressedFor_ = 0;       // seconds of that press
     std::string what_;
     std::function<void()> send_;
+};
+
+// A run that attaches no gate gets one of its own that is turned off, so every request goes out
+// at once. It takes no touches (it is not the engine's touch filter): turned on, it would hold
+// requests that nobody can answer.
+template <>
+struct NullService<ParentalGate> {
+    using Type = ParentalGate;
+    static std::unique_ptr<ParentalGate> make(Engine& engine);
 };
 
 }  // namespace sp

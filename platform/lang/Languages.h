@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "core/NullService.h"
+
 namespace sp {
 
 struct PhraseBook {
@@ -74,6 +76,13 @@ private:
     std::vector<PhraseBook> books_;
     size_t current_ = 0;
     std::function<void(const PhraseBook&)> listener_;
+};
+
+// A run that attaches none speaks English, the one language built in.
+template <>
+struct NullService<Languages> {
+    using Type = Languages;
+    static std::unique_ptr<Languages> make(Engine&) { return std::make_unique<Languages>(); }
 };
 
 }  // namespace sp

@@ -8,7 +8,8 @@
 //   LinkSettings links;
 //   std::string error;
 //   if (!readLinkSettings(contentDir + "/settings/links.json", links, &error)) log.error(error);
-//   engine.setService<LinkSettings>(&links);      // behaviours: engine().service<LinkSettings>()
+//   engine.setService<LinkSettings>(&links);      // behaviours: linkSettings()
+//   // a run that attaches none has empty settings (RecordingLinks.h)
 //
 // Errors: a missing or unreadable file, broken JSON, or a key that is missing or not text gives
 // false and one line naming the file and the key; `out` then keeps what it had (empty strings by
@@ -16,6 +17,8 @@
 #pragma once
 
 #include <string>
+
+#include "core/NullService.h"
 
 namespace sp {
 
@@ -27,6 +30,12 @@ struct LinkSettings {
 
     std::string ratingLink() const { return "market://details?id=" + packageId; }
     std::string contactLink() const { return "mailto:" + contactEmail; }
+};
+
+template <>
+struct NullService<LinkSettings> {
+    using Type = LinkSettings;
+    static std::unique_ptr<LinkSettings> make(Engine& engine);
 };
 
 bool readLinkSettings(const std::string& path, LinkSettings& out, std::string* error);

@@ -5,7 +5,9 @@
 // link of a phone, "market://details?id=PACKAGE"). Anything else is refused. A phone build hands
 // the address to the system; the desktop one is DesktopLinks.h.
 //
-//   if (Links* links = engine().service<Links>()) links->open(settings.developerPage);
+//   links().open(linkSettings().developerPage);        // in a behaviour
+//
+// A run that attaches no opener gets a RecordingLinks (RecordingLinks.h), which only notes them.
 //   classifyUrl("market://details?id=com.x") == UrlKind::Market
 //   desktopAddress("market://details?id=com.x") == "https://play.google.com/store/apps/details?id=com.x"
 //
@@ -18,6 +20,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/NullService.h"
 
 namespace sp {
 
@@ -45,6 +49,13 @@ public:
     virtual ~Links() = default;
     // True when the address was accepted (opened, or recorded where nothing is opened).
     virtual bool open(const std::string& url) = 0;
+};
+
+class RecordingLinks;
+template <>
+struct NullService<Links> {
+    using Type = RecordingLinks;
+    static std::unique_ptr<Links> make(Engine& engine);
 };
 
 }  // namespace sp

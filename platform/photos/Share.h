@@ -1,8 +1,9 @@
 // Sharing a saved picture: the game's side of the phone's share dialog. A phone build sends the
 // picture to the system's share sheet; on the desktop DesktopShare.h stands in for it.
 //
-//   Share* share = engine().service<Share>();
-//   if (share && !share->inEditor()) share->shareImage(path);
+//   if (!share().inEditor()) share().shareImage(path);     // in a behaviour
+//
+// A run that attaches none gets a RecordingShare (RecordingShare.h), which only notes requests.
 //
 // The request carries the picture as a content URI (contentUri() below), never a file:// URI,
 // which current phones refuse to hand to another app, and the type "image/png", which is what
@@ -13,6 +14,8 @@
 #pragma once
 
 #include <string>
+
+#include "core/NullService.h"
 
 namespace sp {
 
@@ -31,6 +34,13 @@ public:
     // The request for the picture at `path` is held back for now (a check for grown-ups comes
     // first); shareImage() may follow, or never come.
     virtual void requestHeld(const std::string& path) { (void)path; }
+};
+
+class RecordingShare;
+template <>
+struct NullService<Share> {
+    using Type = RecordingShare;
+    static std::unique_ptr<Share> make(Engine& engine);
 };
 
 }  // namespace sp

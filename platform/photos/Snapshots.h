@@ -1,9 +1,9 @@
 // Snapshots: the finished screen saved as a PNG picture in the app's data folder.
 //
 //   Snapshots snapshots(engine.log(), engine.trace(), graphics, dataDir);
-//   engine.setService<Snapshots>(&snapshots);
+//   engine.setService<SnapshotTaker>(&snapshots);
 //   // in a behaviour, after co_await endOfFrame() (the frame is drawn, not yet shown):
-//   std::string path = engine().service<Snapshots>()->capture();   // empty when it failed
+//   std::string path = snapshots().capture();   // empty when it failed
 //
 // A picture is 24-bit RGB, as many pixels as the screen, named by local time
 // "yyyy-MM-dd-HHmmss.png". A second picture in the same second does not replace the first: it is
@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "SnapshotTaker.h"
+
 namespace sp {
 
 class Log;
@@ -54,16 +56,10 @@ bool isSnapshotName(const std::string& name);
 // to 100000 (`keep` is then left as it was).
 bool readSnapshotSetting(const std::string& path, int& keep, std::string* error);
 
-// A small copy of a saved picture: straight RGBA8, the bottom row first.
-struct SnapshotThumbnail {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
-
 // Box-averages an RGB picture (top row first) down to at most `side` pixels on its longer side.
 SnapshotThumbnail shrinkPicture(const std::vector<uint8_t>& rgb, int width, int height, int side);
 
-class Snapshots {
+class Snapshots : public SnapshotTaker {
 public:
     static constexpr int kThumbnailSide = 360;
 
@@ -75,13 +71,13 @@ public:
     Snapshots(Log& log, Trace& trace, Graphics& graphics, std::string folder, Clock clock = localTimeNow);
 
     // Saves the screen as drawn this frame; the file's full path, or empty after an error line.
-    std::string capture();
+    std::string capture() override;
     const std::string& folder() const { return folder_; }
     int kept() const { return kept_; }
     void setKept(int count) { kept_ = count > 0 ? count : 1; }
     // How many pictures this run has saved, and a small copy of the last one.
-    int saved() const { return saved_; }
-    const SnapshotThumbnail& thumbnail() const { return thumbnail_; }
+    int saved() const override { return saved_; }
+    const SnapshotThumbnail& thumbnail() const override { return thumbnail_; }
     // Called before the screen is read: a run that draws the screen on demand draws it there.
     void setBeforeRead(std::function<void()> fn) { beforeRead_ = std::move(fn); }
 

@@ -201,7 +201,7 @@ void BathManager::FirstTimeOnDryer() { fadeAndLockTool(*Towel); }
 // --- Leaving ------------------------------------------------------------------------------------
 
 void BathManager::CurtainTasselMouseDown() {
-    if (Ads* ads = engine().service<Ads>()) ads->showInterstitial();
+    ads().showInterstitial();
     CurtainTassel->require<Animator>().setBool("Down", true);
     Curtain->require<Animator>().setEnabled(true);
     Curtain->setActive(true);
@@ -214,7 +214,7 @@ void BathManager::BackButtonMouseDown() {
 }
 
 Sequence BathManager::LoadNextLevel() {
-    if (Ads* ads = engine().service<Ads>()) ads->hideBanner();
+    ads().hideBanner();
     co_await seconds(2.5f);
     scenes().loadAsync("Velvetnook");
 }

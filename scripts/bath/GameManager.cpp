@@ -65,7 +65,7 @@ Sequence GameManager::InitialBathAnimAndSoapAvailable() {
 }
 
 void GameManager::MakeShowerOn() {
-    if (Ads* ads = engine().service<Ads>()) ads->showBanner(BannerSize::Smart, BannerPosition::Bottom);
+    ads().showBanner(BannerSize::Smart, BannerPosition::Bottom);
     makeToolUsable(*Shower);
 }
 
@@ -96,6 +96,6 @@ void GameManager::MakeNextSceneOn() {
     CurtainTop->setActive(true);
 }
 
-void GameManager::Showinters() { if (Ads* ads = engine().service<Ads>()) ads->showInterstitial(); }
+void GameManager::Showinters() { ads().showInterstitial(); }
 
 }  // namespace sp

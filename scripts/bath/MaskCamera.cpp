@@ -44,7 +44,7 @@ void MaskCamera::start() {
     // Crossed on purpose: the target is as wide as the screen is high.
     int width = input().screenHeight(), height = input().screenWidth();
     Camera& camera = maskCamera();
-    if (Graphics* g = engine().service<Graphics>()) {
+    if (Graphics* g = graphics()) {
         rnd = g->createRenderTarget(width, height);
         for (const Material& m : Dust) g->setTexture(m.id, "_MaskTex", rnd);
     }
@@ -66,11 +66,11 @@ void MaskCamera::update() {
         }
     }
     // Nothing is rendered in a run without pictures: the step after rendering happens here.
-    if (!engine().service<Graphics>()) afterRender(nullptr);
+    if (!graphics()) afterRender(nullptr);
 }
 
 void MaskCamera::onPostRender() {
-    if (Graphics* g = engine().service<Graphics>()) afterRender(g);
+    if (Graphics* g = graphics()) afterRender(g);
 }
 
 void MaskCamera::afterRender(Graphics* g) {
@@ -87,7 +87,7 @@ void MaskCamera::afterRender(Graphics* g) {
 }
 
 void MaskCamera::CutHole(Vec2 imageSize, Vec2 imageLocalPosition) {
-    Graphics* g = engine().service<Graphics>();
+    Graphics* g = graphics();
     TextureId brush = g ? g->textureOf(EraserMaterial.id, "_MainTex") : 0;
     Vec2 e = brush ? g->textureSize(brush) : Vec2{0, 0};
     RectF h{(imageLocalPosition.x - e.x * 0.5f) / imageSize.x, (imageLocalPosition.y - e.y * 0.5f) / imageSize.y,
@@ -126,8 +126,7 @@ void MaskCamera::quad(Graphics& g, Vec2 topLeft, Vec2 topRight, Vec2 bottomRight
 }
 
 void MaskCamera::detaching() {
-    Engine* e = object().world().engine();
-    Graphics* g = e ? e->service<Graphics>() : nullptr;
+    Graphics* g = graphics();
     if (g && rnd) g->releaseTexture(rnd);
     rnd = 0;
 }

@@ -55,7 +55,7 @@ void BubbleAnimationHomeScreen::bindMessages(MessageTable<BubbleAnimationHomeScr
 }
 
 void BubbleAnimationHomeScreen::start() {
-    if (Ads* ads = engine().service<Ads>()) ads->initialize();
+    ads().initialize();
     // Bubbles drift through one another and nothing listens to their contacts among themselves:
     // on their own layer those cost nothing. Layer 0 is everybody's and stays as it is.
     for (const Ref<Object>& bubble : Bubbles) {

@@ -82,13 +82,7 @@ Sequence ButtonManager::FbLikeButtonUp() {
     showInterstitial();
     scaleBy(*FbLikeButton, kReleaseScale);
     co_await seconds(kReleaseWait);
-    const LinkSettings* settings = engine().service<LinkSettings>();
-    Links* links = engine().service<Links>();
-    if (!settings || !links) {
-        log().warning("ButtonManager: this run has no link settings or link opener: the developer page stays closed");
-        co_return;
-    }
-    links->open(settings->developerPage);
+    links().open(linkSettings().developerPage);
 }
 
 // The stored value decides, not the sound manager's flag: a value other than 0 and 1 counts as
@@ -111,9 +105,6 @@ void ButtonManager::MuteButtonMouseDown() {
 
 void ButtonManager::showMuteSprite(const Sprite& sprite) { MuteButton->require<SpriteRenderer>().sprite = sprite; }
 
-// No advertising in this run (a test, a tool) is no error: the game never hears back anyway.
-void ButtonManager::showInterstitial() {
-    if (Ads* ads = engine().service<Ads>()) ads->showInterstitial();
-}
+void ButtonManager::showInterstitial() { ads().showInterstitial(); }
 
 }  // namespace sp

@@ -14,14 +14,8 @@ void MoreGamesScript::bindMessages(MessageTable<MoreGamesScript>& t) {
 
 // Every match is opened, not only the first: a list may name one id twice.
 void MoreGamesScript::OpenGameID(std::string ID) {
-    sp::Links* opener = engine().service<sp::Links>();
     for (const GameLink& game : Links) {
-        if (game.ID != ID) continue;
-        if (!opener) {
-            log().warning("MoreGamesScript: this run has no link opener: " + game.Link + " stays closed");
-            continue;
-        }
-        opener->open(game.Link);
+        if (game.ID == ID) links().open(game.Link);
     }
 }
 

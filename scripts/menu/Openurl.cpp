@@ -10,13 +10,6 @@ void Openurl::describe(Fields<Openurl>& f) { f.field("URL", &Openurl::URL); }
 
 void Openurl::bindMessages(MessageTable<Openurl>& t) { t.on("open", &Openurl::open); }
 
-void Openurl::open() {
-    Links* links = engine().service<Links>();
-    if (!links) {
-        log().warning("Openurl: this run has no link opener: " + excerpt(URL) + " stays closed");
-        return;
-    }
-    links->open(URL);
-}
+void Openurl::open() { links().open(URL); }
 
 }  // namespace sp

@@ -43,9 +43,8 @@ void ParentsCorner::start() {
 bool ParentsCorner::isOpen() const { return Panel && Panel->activeSelf(); }
 
 void ParentsCorner::makeLanguageButtons() {
-    const sp::Languages* languages = engine().service<sp::Languages>();
-    if (!languages || !LanguageButton || !Languages) return;
-    const auto& books = languages->books();
+    if (!LanguageButton || !Languages) return;
+    const auto& books = service<sp::Languages>().books();
     for (size_t i = 0; i < books.size(); ++i) {
         float column = static_cast<float>(i % 3) - 1, row = static_cast<float>(i / 3);
         // Made at its offset and then put under the row's object, whose local place it keeps.
@@ -70,12 +69,7 @@ void ParentsCorner::askToOpen() {
     auto openIt = [self]() mutable {
         if (self) self->open();
     };
-    ParentalGate* gate = engine().service<ParentalGate>();
-    if (gate) {
-        gate->request("parents' corner", openIt);
-    } else {
-        openIt();
-    }
+    service<ParentalGate>().request("parents' corner", openIt);
 }
 
 void ParentsCorner::open() {
@@ -93,11 +87,10 @@ void ParentsCorner::choose(const CornerButton& button) {
     const std::string& s = button.Setting;
     store().setInt(s, button.Value);
     if (s == CornerSettings::kLanguage) {
-        sp::Languages* languages = engine().service<sp::Languages>();
-        const PhraseBook* book = languages ? languages->findById(button.Value) : nullptr;
-        if (book) languages->setCurrent(book->code);
+        sp::Languages& languages = service<sp::Languages>();
+        if (const PhraseBook* book = languages.findById(button.Value)) languages.setCurrent(book->code);
     } else if (s == CornerSettings::kGate) {
-        if (ParentalGate* gate = engine().service<ParentalGate>()) gate->setEnabled(button.Value == CornerSettings::kGateOn);
+        service<ParentalGate>().setEnabled(button.Value == CornerSettings::kGateOn);
     }
     applyLevels();
     refresh();
@@ -116,13 +109,9 @@ void ParentsCorner::applyLevels() {
 // The value in force for a setting, as the panel shows it.
 int ParentsCorner::current(const std::string& setting) {
     if (setting == CornerSettings::kVoiceOff) return SoundManager::instance && !SoundManager::instance->VoiceOn ? 1 : 0;
-    if (setting == CornerSettings::kLanguage) {
-        const sp::Languages* languages = engine().service<sp::Languages>();
-        return languages ? languages->current().id : 0;
-    }
+    if (setting == CornerSettings::kLanguage) return service<sp::Languages>().current().id;
     if (setting == CornerSettings::kGate) {
-        ParentalGate* gate = engine().service<ParentalGate>();
-        return gate && gate->enabled() ? CornerSettings::kGateOn : CornerSettings::kGateOff;
+        return service<ParentalGate>().enabled() ? CornerSettings::kGateOn : CornerSettings::kGateOff;
     }
     return store().hasKey(setting) ? store().getInt(setting) : CornerSettings::kSteps;
 }

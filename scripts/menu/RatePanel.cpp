@@ -67,16 +67,10 @@ void RatePanel::showRating(int stars) {
 void RatePanel::openRateOrContact() {
     bool rate = !Rate.empty() && RateContactButton->require<SpriteRenderer>().sprite.name == Rate.name;
     if (rate) log().info("Rate");
-    const LinkSettings* settings = engine().service<LinkSettings>();
-    Links* links = engine().service<Links>();
-    if (!settings || !links) {
-        log().warning("RatePanel: this run has no link settings or link opener: nothing is opened");
-        return;
-    }
     if (rate) {
-        links->open(settings->ratingLink());
+        links().open(linkSettings().ratingLink());
     } else {
-        links->open(mailtoLink(settings->contactEmail, {{"subject", kMailSubject}, {"body", kMailBody}}));
+        links().open(mailtoLink(linkSettings().contactEmail, {{"subject", kMailSubject}, {"body", kMailBody}}));
     }
 }
 

@@ -7,8 +7,6 @@ namespace sp {
 
 void adsmanger::bindMessages(MessageTable<adsmanger>& t) { t.on("Showinters", &adsmanger::Showinters); }
 
-void adsmanger::Showinters() {
-    if (Ads* ads = engine().service<Ads>()) ads->showInterstitial();
-}
+void adsmanger::Showinters() { ads().showInterstitial(); }
 
 }  // namespace sp

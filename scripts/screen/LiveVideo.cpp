@@ -12,14 +12,14 @@ void LiveVideo::describe(Fields<LiveVideo>& f) {
 }
 
 void LiveVideo::start() {
-    Cameras* cameras = engine().service<Cameras>();
-    std::vector<std::string> names = cameras ? cameras->deviceNames() : std::vector<std::string>{};
+    Cameras& cameras = service<Cameras>();
+    std::vector<std::string> names = cameras.deviceNames();
     if (names.empty()) {
         log().info("LiveVideo: this device has no camera; the surfaces keep their pictures");
         return;
     }
     log().info(names.front());
-    feed_ = cameras->openDefault();
+    feed_ = cameras.openDefault();
     if (!feed_) {
         log().warning("LiveVideo: the camera \"" + names.front() + "\" could not be opened; the surfaces keep their pictures");
         return;

@@ -12,7 +12,7 @@
 #include "links/LinkSettings.h"
 #include "links/Links.h"
 #include "photos/Share.h"
-#include "photos/Snapshots.h"
+#include "photos/SnapshotTaker.h"
 #include "physics/Physics2D.h"
 #include "sound/SoundManager.h"
 
@@ -147,7 +147,7 @@ Sequence KittyHandNFootManager::MakeStylePanelOpen() {
 }
 
 void KittyHandNFootManager::DoneButtonMouseUp() {
-    if (Ads* ads = engine().service<Ads>()) ads->showInterstitial();
+    ads().showInterstitial();
     LastPanel->setActive(true);
     DoneButton->setActive(false);
     StylePanel->setActive(false);
@@ -201,15 +201,10 @@ Sequence KittyHandNFootManager::RestartButtonUp() {
     co_await seconds(kReleaseWait);
 }
 
-// A link of the run's settings (null: the rating link); a run without them says so once a call.
+// A link of the run's settings (null: the rating link).
 void KittyHandNFootManager::openLink(std::string LinkSettings::*which) {
-    const LinkSettings* settings = engine().service<LinkSettings>();
-    Links* links = engine().service<Links>();
-    if (!settings || !links) {
-        log().warning("KittyHandNFootManager: this run has no link settings or link opener: nothing is opened");
-        return;
-    }
-    links->open(which ? settings->*which : settings->ratingLink());
+    const LinkSettings& settings = linkSettings();
+    links().open(which ? settings.*which : settings.ratingLink());
 }
 
 // --- Snapshots and sharing ----------------------------------------------------------------------
@@ -236,21 +231,13 @@ Sequence KittyHandNFootManager::ShareScreenshot() {
     co_await seconds(kShareFlashLength);
     SnapTransparentBG->setActive(false);
     co_await endOfFrame();
-    if (saveSnapshot()) {
-        Share* share = engine().service<Share>();
-        if (share && !share->inEditor()) share->shareImage(destination);
-    }
+    if (saveSnapshot() && !share().inEditor()) share().shareImage(destination);
     isProcessing = false;
 }
 
-// The frame as drawn, into the data folder; false (after one log line) when nothing was saved.
+// The frame as drawn, into the data folder; false when nothing was saved (the snapshots said why).
 bool KittyHandNFootManager::saveSnapshot() {
-    Snapshots* snapshots = engine().service<Snapshots>();
-    if (!snapshots) {
-        log().warning("KittyHandNFootManager: this run draws no pictures: no snapshot is taken");
-        return false;
-    }
-    std::string path = snapshots->capture();
+    std::string path = snapshots().capture();
     if (path.empty()) return false;
     destination = path;
     return true;

@@ -5,7 +5,7 @@
 #include "core/Components.h"
 #include "core/Engine.h"
 #include "core/FieldCodecs.h"
-#include "photos/Snapshots.h"
+#include "photos/SnapshotTaker.h"
 #include "render/Graphics.h"
 
 namespace sp {
@@ -35,25 +35,22 @@ void SnapshotPreview::describe(Fields<SnapshotPreview>& f) {
 
 // Pictures saved before this scene are not shown.
 void SnapshotPreview::start() {
-    const Snapshots* snapshots = engine().service<Snapshots>();
-    seen_ = snapshots ? snapshots->saved() : 0;
+    seen_ = snapshots().saved();
     hide();
 }
 
 void SnapshotPreview::update() {
-    const Snapshots* snapshots = engine().service<Snapshots>();
-    if (!snapshots) return;
     if (Flash && Flash->activeInHierarchy() && Card->activeSelf()) hide();
-    if (snapshots->saved() == seen_) return;
-    seen_ = snapshots->saved();
+    if (snapshots().saved() == seen_) return;
+    seen_ = snapshots().saved();
     if (!takePicture()) return;
     startSequence(Fly());
 }
 
 // The photo's sprite becomes the saved picture; the frame and shadow are sized around it.
 bool SnapshotPreview::takePicture() {
-    Graphics* g = engine().service<Graphics>();
-    const SnapshotThumbnail& t = engine().service<Snapshots>()->thumbnail();
+    Graphics* g = graphics();
+    const SnapshotThumbnail& t = snapshots().thumbnail();
     if (!g || t.width <= 0 || t.height <= 0) return false;
     if (texture_ && (t.width != textureWidth_ || t.height != textureHeight_)) {
         g->releaseTexture(texture_);
@@ -134,8 +131,7 @@ void SnapshotPreview::hide() {
 }
 
 void SnapshotPreview::detaching() {
-    Engine* e = object().world().engine();
-    Graphics* g = e ? e->service<Graphics>() : nullptr;
+    Graphics* g = graphics();
     if (g && texture_) g->releaseTexture(texture_);
     texture_ = 0;
 }

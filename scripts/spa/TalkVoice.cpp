@@ -81,8 +81,7 @@ Sequence TalkVoice::SayAtEndOfFrame() {
     if (saidByAnother(name)) co_return;
     if (VoicePacing::instance && !VoicePacing::instance->maySay(name)) co_return;
     spokeAt_ = time().time;
-    const Languages* languages = engine().service<Languages>();
-    AudioClip clip = engine().assets().optionalClip(languages ? languages->voiceClip(name) : name);
+    AudioClip clip = engine().assets().optionalClip(service<Languages>().voiceClip(name));
     if (clip.empty()) {
         if (!saidSilent) log().info("The kitten's voice was not built (no espeak-ng): her talk bubbles stay silent");
         saidSilent = true;

@@ -24,16 +24,16 @@ void TalkWords::update() { translate(); }
 
 // Looks up again only when the lines or the language changed since the last time.
 void TalkWords::translate() {
-    const Languages* languages = engine().service<Languages>();
+    const Languages& languages = service<Languages>();
     TextLabel* first = labelOf(object(), 0);
     TextLabel* second = labelOf(object(), 1);
-    if (!languages || !first || !second) return;
-    const std::string& language = languages->current().code;
+    if (!first || !second) return;
+    const std::string& language = languages.current().code;
     if (first->text == line1_ && second->text == line2_ && language == language_) return;
     line1_ = first->text;
     line2_ = second->text;
     language_ = language;
-    auto words = languages->bubbleWords(line1_, line2_);
+    auto words = languages.bubbleWords(line1_, line2_);
     bool own = words[0] == line1_ && words[1] == line2_;
     first->shownText = own ? "" : words[0];
     second->shownText = own ? "" : words[1];

@@ -95,6 +95,33 @@ TEST_F(EngineTest, ScenePicturesAreListedAheadOnlyAsFarAsTheFileCanBeRead) {
     EXPECT_TRUE(errors_.empty());
 }
 
+// A scene read ahead for its pictures is built from that one read: the file is not read again
+// when it loads (here it is gone by then), and a later load reads it as it is then. A broken
+// scene read ahead says nothing until its load, which names the file, once.
+TEST_F(EngineTest, AStartSceneIsReadOnceForItsPicturesAndItsLoad) {
+    writeScene(
+        "Ahead",
+        R"({ "objects": [ { "name": "A", "components": [ { "type": "SpriteRenderer", "sprite": "soap" } ] } ] })");
+    writeScene("Broken", R"({ "objects": [ { "prefab": "Nowhere", "name": "B" } ] })");
+    SceneDocuments documents(dir_.string());
+    EXPECT_EQ(scenePictureNames(documents.read("Ahead"), registry_), (std::vector<std::string>{"soap"}));
+    EXPECT_TRUE(scenePictureNames(documents.read("Broken"), registry_).empty());
+    EXPECT_EQ(&documents.read("Ahead"), &documents.read("Ahead")) << "kept, not read again";
+    std::filesystem::remove(dir_ / "scenes" / "Ahead.json");
+    std::string error;
+    ASSERT_TRUE(engine().scenes().readBuildList(&error)) << error;
+    engine().scenes().keepDocuments(std::move(documents));
+    ASSERT_TRUE(engine().scenes().loadNow("Ahead", &error)) << error;
+    EXPECT_NO_THROW(obj("A"));
+    EXPECT_FALSE(engine().scenes().loadNow("Broken", &error));
+    EXPECT_NE(error.find("Broken.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("Nowhere"), std::string::npos) << error;
+    for (const std::string& line : errors_)
+        EXPECT_EQ(line.find("Broken"), std::string::npos) << "the caller reports it: " << line;
+    EXPECT_FALSE(engine().scenes().loadNow("Ahead", &error)) << "built once, then read again: the file is gone";
+    EXPECT_NE(error.find("Ahead.json"), std::string::npos) << error;
+}
+
 // Values echoed into the error line are cut: a 10 MB name gives a line a person can read.
 TEST_F(EngineTest, AHugeNameIsCutInTheErrorLine) {
     writeScene("Huge", "{\"objects\": [{\"name\": \"" + std::string(10 << 20, 'n') + "\", \"colour\": 1}]}");

@@ -109,6 +109,27 @@ TEST_F(StoreTest, ACorruptFileIsReportedOnceAndReadAsEmpty) {
     EXPECT_EQ(Store(path_, log_).getInt("Sound"), 1);
 }
 
+// A broken file is one line naming the file and what is wrong with it, as for every file the
+// game reads (JsonText.h); nothing of it is read.
+TEST_F(StoreTest, ABrokenFileSaysWhatIsWrongWithIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{\"Sound\": 1,", "malformed JSON"},
+        {"{\"Sound\": 1, \"Big\": 1e400}", "a number out of range"},
+        {"[1, 2]", "expected an object of whole numbers"},
+        {"\"Sound\"", "expected an object of whole numbers"},
+    };
+    for (const auto& [text, why] : cases) {
+        SCOPED_TRACE(text);
+        std::ofstream(path_, std::ios::trunc) << text;
+        lines_.clear();
+        Store s(path_, log_);
+        EXPECT_EQ(s.getInt("Sound"), 0);
+        ASSERT_EQ(lines_.size(), 1u);
+        EXPECT_NE(lines_[0].find(path_), std::string::npos) << lines_[0];
+        EXPECT_NE(lines_[0].find(why), std::string::npos) << lines_[0];
+    }
+}
+
 TEST_F(StoreTest, AFailedWriteKeepsTheOldFileAndTheValueForThisRun) {
     Store(path_, log_).setInt("Sound", 1);
     std::ifstream before(path_);

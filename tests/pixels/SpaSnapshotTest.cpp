@@ -32,7 +32,7 @@ protected:
             t.tm_year = 124, t.tm_mon = 2, t.tm_mday = 7, t.tm_hour = 15, t.tm_min = 45, t.tm_sec = 2;
             return t;
         });
-        e.setService<Snapshots>(snapshots_.get());
+        e.setService<SnapshotTaker>(snapshots_.get());
         share_ = std::make_unique<DesktopShare>(e.log(), e.trace(), ShareMode::Record, editor);
         e.setService<Share>(share_.get());
         ASSERT_TRUE(e.scenes().readBuildList(&error)) << error;

@@ -103,8 +103,10 @@ TEST_F(BuiltScenesTest, EachScenesPicturesAreKnownBeforeItLoads) {
     for (int i = 0; i < engine().scenes().sceneCount(); ++i) {
         const std::string& name = engine().scenes().nameAt(i);
         SCOPED_TRACE(name);
-        std::string file = (dir_ / "scenes" / (name + ".json")).string(), error;
-        std::vector<std::string> ahead = scenePictureNames(file, dir_.string(), registry_);
+        std::string error;
+        SceneDocuments documents(dir_.string());  // as the harness reads a start scene
+        std::vector<std::string> ahead = scenePictureNames(documents.read(name), registry_);
+        engine().scenes().keepDocuments(std::move(documents));
         assets_->asked.clear();
         ASSERT_TRUE(engine().scenes().loadNow(name, &error)) << error;
         EXPECT_FALSE(ahead.empty());

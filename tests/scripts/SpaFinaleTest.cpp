@@ -6,6 +6,7 @@
 #include <set>
 
 #include "SpaFixture.h"
+#include "photos/RecordingShare.h"
 
 namespace sp::test {
 namespace {
@@ -270,15 +271,22 @@ TEST_F(SpaFinaleTest, LikeAndRestartGrowFivePercentAPressAndOpenTheirLinks) {
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
-TEST_F(SpaFinaleTest, ASnapshotInARunWithoutPicturesFlashesClicksAndSaysWhyNothingIsSaved) {
+// A run that attached no snapshots gets the null ones: the capture is asked for once, after the
+// flash, and nothing is saved, shared or logged.
+TEST_F(SpaFinaleTest, ASnapshotInARunWithoutPicturesFlashesClicksAndAsksOnceForTheCapture) {
     tap("SnapButton");
     run(0.11);
     EXPECT_TRUE(obj("SnapTransparentBG").activeSelf());
     EXPECT_EQ(audio_.count("click"), 1);
+    EXPECT_EQ(engine().nullService<SnapshotTaker>().asked(), 0) << "not before the flash is over";
     run(0.15);
     EXPECT_FALSE(obj("SnapTransparentBG").activeSelf());
-    ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_NE(errors_[0].find("no snapshot is taken"), std::string::npos) << errors_[0];
+    EXPECT_EQ(engine().nullService<SnapshotTaker>().asked(), 1);
+    tap("ShareButton");
+    run(0.5);
+    EXPECT_EQ(engine().nullService<SnapshotTaker>().asked(), 2);
+    EXPECT_TRUE(engine().nullService<Share>().asked().empty()) << "nothing saved, nothing to share";
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
 }  // namespace
