@@ -169,30 +169,38 @@ private:
     void makeBuffers();  // the quads' index and vertex buffers, and the fixed GL state
     void reportError(const std::string& line);
 
-    // Resources (GlesResources.cpp)
+    // Textures (GlesTextures.cpp)
     TextureId addTexture(GLuint texture, int width, int height, GLuint framebuffer = 0, bool opaque = false);
     TextureId placeholderTexture();
     TextureId upload(const std::string& path, DecodedPicture& picture);
     void uploadReadPictures();  // those RenderSetup::pictures has read by now
     TextureId builtinTexture(const std::string& name);
     const TextureSlot* textureSlot(TextureId id) const;
-    MaterialSlot* materialSlot(MaterialId id);
-    const MaterialSlot* materialSlot(MaterialId id) const;
+
+    // Shaders (GlesShaders.cpp)
     int programFor(const std::string& shader);
     int untintedProgram();
     bool buildProgram(const std::string& name, const std::string& vert, const std::string& frag, Program& out,
                       std::string* error);
     std::string readShaderFile(const std::string& file, bool* found);
+
+    // Materials (GlesMaterials.cpp)
+    MaterialSlot* materialSlot(MaterialId id);
+    const MaterialSlot* materialSlot(MaterialId id) const;
+    void touchMaterial(MaterialId id);
+
+    // Glyph atlases (GlesGlyphs.cpp)
     const GlyphAtlas* atlasFor(int pixelSize, bool latin1, TextureId& texture) override;
     bool openFont();
     void releaseReplacedAtlases();
+
+    // Changes, for the caches (GlesChanges.cpp)
     RectF opaqueArea(TextureId texture) const override;
     RectF visibleArea(TextureId texture) const override;
     void touch(TextureId id, RectF area = {0, 0, 1, 1});
-    RectF boundArea(const PixelRect& pixels) const;  // a part of the bound target as 0..1
+    RectF boundArea(const PixelRect& pixels) const;  // a part of the bound target as 0..1 (GlesGraphics.cpp)
     bool changedUvArea(const DrawItem& item, uint64_t oldStamp, RectF* area) const;
     bool patchable(const DrawItem& item, uint64_t oldStamp) const override;
-    void touchMaterial(MaterialId id);
     uint64_t stampOf(const DrawItem& item) const;
 
     // Cached layers (GlesLayers.cpp)
