@@ -16,7 +16,7 @@ void GlesGraphics::touch(TextureId id, RectF area) {
 }
 
 // True when all that changed for the item since `oldStamp` is drawing into textures that its
-// material's shaders read only at the sprite's own texture coordinates, in areas still known;
+// material's file says are read only at the sprite's own texture coordinates, in areas still known;
 // `area` is then where, in those coordinates, widened by a texel for filtering.
 bool GlesGraphics::changedUvArea(const DrawItem& item, uint64_t oldStamp, RectF* area) const {
     const TextureSlot* own = textureSlot(item.texture ? item.texture : white_);
@@ -29,10 +29,8 @@ bool GlesGraphics::changedUvArea(const DrawItem& item, uint64_t oldStamp, RectF*
         const TextureSlot* read = textureSlot(texture);
         if (!read || read->version <= oldStamp) continue;
         if (read->forgotten > oldStamp) return false;
-        for (const Pass& pass : material->passes) {
-            for (const Sampler& sampler : programs_[static_cast<size_t>(pass.program)].samplers)
-                if (sampler.name == name && !sampler.atUv) return false;
-        }
+        const std::vector<std::string>& atUv = material->readsOnlyAtUv;
+        if (std::find(atUv.begin(), atUv.end(), name) == atUv.end()) return false;
         float tx = 1.0f / static_cast<float>(read->width), ty = 1.0f / static_cast<float>(read->height);
         for (const Change& c : read->changes) {
             if (c.version <= oldStamp) continue;

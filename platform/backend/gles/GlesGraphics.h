@@ -125,7 +125,6 @@ private:
         std::string name;
         GLint location = -1;
         int unit = 0;
-        bool atUv = false;  // read only at the sprite's own texture coordinates
     };
     struct Program {
         std::string name;
@@ -142,6 +141,7 @@ private:
         std::vector<Pass> passes;
         std::vector<std::pair<std::string, TextureId>> textures;
         Rgba color;
+        std::vector<std::string> readsOnlyAtUv;  // texture properties read only at the own UV
         bool alive = false;
         uint64_t version = 0;  // changes with its textures or colour
     };

@@ -25,6 +25,7 @@ MaterialId GlesGraphics::loadMaterial(const std::string& name) {
         for (const auto& [property, path] : desc.textures)
             slot.textures.emplace_back(property, path.empty() ? 0 : loadTexture(path));
         slot.color = desc.color;
+        slot.readsOnlyAtUv = desc.readsOnlyAtUv;
     } else {
         reportError("material " + (safeName ? error : "\"" + name + "\": bad name") +
                     "; drawing with the plain sprite shader");

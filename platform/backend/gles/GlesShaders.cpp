@@ -30,29 +30,6 @@ const char* kBuiltinTextFrag =
     "precision mediump float; uniform sampler2D _MainTex; varying vec2 vUv; varying vec4 vColor;\n"
     "void main() { gl_FragColor = vColor * texture2D(_MainTex, vUv).a; }\n";
 
-// How often `word` stands in `text` as a whole identifier.
-int wordCount(const std::string& text, const std::string& word) {
-    auto identifier = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    int n = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-        bool before = at > 0 && identifier(text[at - 1]);
-        bool after = at + word.size() < text.size() && identifier(text[at + word.size()]);
-        n += !before && !after;
-    }
-    return n;
-}
-
-// A sampler read only as texture2D(NAME, vUv), with vUv the vertex's own texture coordinates:
-// a pixel then depends on the texture only around its own point of it.
-bool readsOnlyAtUv(const std::string& vert, const std::string& frag, const std::string& sampler) {
-    if (wordCount(vert, "vUv") != 2 || vert.find("vUv = aUv;") == std::string::npos) return false;
-    int reads = 0;
-    for (size_t at = frag.find("texture2D(" + sampler + ", vUv)"); at != std::string::npos;
-         at = frag.find("texture2D(" + sampler + ", vUv)", at + 1))
-        ++reads;
-    return wordCount(frag, sampler) == reads + 1;  // and its declaration
-}
-
 // Shader source without comments and white space, to tell whether two sources are the same code.
 std::string codeOf(const std::string& source) {
     std::string code;
@@ -170,7 +147,6 @@ int GlesGraphics::programFor(const std::string& shader) {
     } else if (!buildProgram(shader, vert, frag, program, &error)) {
         error = "shaders/" + (error.rfind("vertex", 0) == 0 ? vertFile : fragFile) + ": " + error;
     } else {
-        for (Sampler& sampler : program.samplers) sampler.atUv = readsOnlyAtUv(vert, frag, sampler.name);
         program.textureTimesTint = codeOf(vert) == codeOf(kBuiltinVert) && codeOf(frag) == codeOf(kBuiltinSpriteFrag);
     }
     // The driver's compiler keeps what it needs to compile (Mesa: some 6 MB of built-in GLSL
