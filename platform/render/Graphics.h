@@ -29,7 +29,10 @@
 // of a plain sprite hides is not drawn (Occlusion.h), a large plain sprite is drawn only over the
 // pixels its visible texels reach and without blending over its opaque area (DrawList.h), and a
 // camera that clears its target draws its unchanging leading run of items as one copy of a
-// cached layer (StaticLayer.h); the pixels are the same. Steady frames allocate nothing.
+// cached layer (StaticLayer.h); the pixels are the same. A frame whose screen cameras ask for
+// what the last frame drawn asked for, from the same pictures, draws nothing into the screen
+// (it shows that frame already) and is not presented (Display::present() says so). Steady
+// frames allocate nothing.
 //
 // Errors never stop the game. Each problem logs one line through RenderSetup::onError and
 // gives something visible: a missing or broken PNG gives a magenta/black checker texture, a
@@ -149,6 +152,7 @@ struct FrameStats {
     int layerItems = 0;    // drawn as part of a cached layer's copy
     int layersDrawn = 0;   // cached layers drawn again
     int layersPatched = 0;  // cached layers drawn again in part, where a texture they read changed
+    bool unchanged = false;  // the screen's cameras repeated the last frame drawn: none was drawn
 };
 
 class Graphics {

@@ -7,6 +7,7 @@ namespace sp {
 
 void GlesGraphics::touch(TextureId id, RectF area) {
     if (!textureSlot(id)) return;
+    drawHeldCalls();
     TextureSlot& slot = slotOf(id);
     slot.version = ++changes_;
     Change& kept = slot.changes[slot.nextChange];

@@ -13,6 +13,8 @@ bool GlesGraphics::rebuildAfterContextLoss(std::string* error) {
         return false;
     }
     makeBuffers();
+    holding_ = shownValid_ = false;  // what the screen showed went with the old context
+    held_ = 0;
     currentProgram_ = currentBlend_ = -1;
     boundUnits_.assign(boundUnits_.size(), 0);
     bound_.valid = false;

@@ -49,6 +49,7 @@ MaterialId GlesGraphics::cloneMaterial(MaterialId id) {
 
 void GlesGraphics::releaseMaterial(MaterialId id) {
     if (id == 0 || !materialSlot(id)) return;
+    drawHeldCalls();
     materials_[id] = MaterialSlot{};
     touchMaterial(id);
     for (auto it = materialsByName_.begin(); it != materialsByName_.end();) {
@@ -59,6 +60,7 @@ void GlesGraphics::releaseMaterial(MaterialId id) {
 void GlesGraphics::setTexture(MaterialId id, const std::string& property, TextureId texture) {
     MaterialSlot* slot = id == 0 ? nullptr : materialSlot(id);  // the shared plain material stays as it is
     if (!slot) return;
+    drawHeldCalls();
     slot->version = ++changes_;
     for (auto& [name, value] : slot->textures) {
         if (name == property) {
@@ -70,7 +72,9 @@ void GlesGraphics::setTexture(MaterialId id, const std::string& property, Textur
 }
 
 void GlesGraphics::touchMaterial(MaterialId id) {
-    if (id < materials_.size()) materials_[id].version = ++changes_;
+    if (id >= materials_.size()) return;
+    drawHeldCalls();
+    materials_[id].version = ++changes_;
 }
 
 TextureId GlesGraphics::textureOf(MaterialId id, const std::string& property) const {
@@ -83,6 +87,7 @@ TextureId GlesGraphics::textureOf(MaterialId id, const std::string& property) co
 
 void GlesGraphics::setColor(MaterialId id, Rgba color) {
     if (MaterialSlot* slot = id == 0 ? nullptr : materialSlot(id)) {
+        drawHeldCalls();
         slot->color = color;
         slot->version = ++changes_;
     }

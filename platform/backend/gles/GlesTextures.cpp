@@ -21,6 +21,7 @@ std::vector<uint8_t> toGlPixels(const uint8_t* rgba, int width, int height) {
 }  // namespace
 
 TextureId GlesGraphics::addTexture(GLuint texture, int width, int height, GLuint framebuffer, bool opaque) {
+    drawHeldCalls();  // a slot taken again may be one a held call names
     RectF area = opaque ? RectF{0, 0, 1, 1} : RectF{};
     boundUnits_.assign(boundUnits_.size(), 0);  // a fresh glBindTexture happened behind the cache
     TextureSlot slot{texture, framebuffer, width, height, true, opaque, area, ++changes_};
@@ -111,6 +112,7 @@ TextureId GlesGraphics::createTexture(int width, int height, const uint8_t* rgba
 void GlesGraphics::updateTexture(TextureId id, const uint8_t* rgba) {
     const TextureSlot* slot = textureSlot(id);
     if (!slot || slot->framebuffer || !rgba || id == placeholder_ || id == white_ || id == clear_) return;
+    drawHeldCalls();
     std::vector<uint8_t> pixels = toGlPixels(rgba, slot->width, slot->height);
     glBindTexture(GL_TEXTURE_2D, slot->texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -151,6 +153,7 @@ TextureId GlesGraphics::createRenderTarget(int width, int height) {
 
 void GlesGraphics::releaseTexture(TextureId id) {
     if (!textureSlot(id) || id == placeholder_ || id == white_ || id == clear_) return;
+    drawHeldCalls();
     TextureSlot& slot = slotOf(id);
     // The names are kept for the next targets, their storage freed: the driver's table of
     // names grows with each new name it hands out, and every scene load makes targets anew.
