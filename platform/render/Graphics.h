@@ -69,6 +69,9 @@ struct RenderSetup {
     // camera's unchanging leading run of pictures in a cached layer, and draw a large picture
     // only where its texels are visible, its opaque area unblended (off: every item, whole).
     bool drawCaches = true;
+    // With drawCaches, a frame that repeats the last one drawn is not drawn (off: every frame is
+    // drawn, as a benchmark of drawing wants).
+    bool skipUnchangedFrames = true;
     // Pictures already being read (PictureLoader.h), by file path: loadTexture takes a picture
     // from here rather than reading it again, and what is read by the time the Graphics is made
     // is uploaded then. Null: every picture is read when asked for.

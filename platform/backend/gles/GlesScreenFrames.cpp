@@ -89,7 +89,7 @@ bool GlesGraphics::finishScreen() {
     stats_.unchanged = repeated;
     if (screenDrawn_) {
         std::swap(current_, shown_);
-        shownValid_ = setup_.drawCaches && shown_.whole;
+        shownValid_ = setup_.drawCaches && setup_.skipUnchangedFrames && shown_.whole;
     }
     releaseUnusedLayers(!repeated);
     drawnWhenSettled_ = screenDrawn_;
