@@ -74,15 +74,15 @@ public:
                     continue;
                 }
                 auto smallest = std::min_element(cell.boxes.begin(), cell.boxes.end(),
-                                                  [](const Box& a, const Box& b) { return a.area() < b.area(); });
+                                                 [](const Box& a, const Box& b) { return a.area() < b.area(); });
                 if (smallest->area() < box.area()) *smallest = box;
             }
         }
     }
 
     bool hides(const Box& item, OcclusionWork& work) const {
-        const Cell& cell = cells_[static_cast<size_t>(row((item.y0 + item.y1) / 2) * kCells +
-                                                      column((item.x0 + item.x1) / 2))];
+        const Cell& cell =
+            cells_[static_cast<size_t>(row((item.y0 + item.y1) / 2) * kCells + column((item.x0 + item.x1) / 2))];
         for (size_t i = 0; i < cell.count; ++i) {
             ++work.candidates;
             if (item.inside(cell.boxes[i])) return true;
@@ -109,9 +109,8 @@ private:
 
 }  // namespace
 
-bool findCovered(const std::vector<DrawItem>& items, const std::vector<uint32_t>& sorted,
-                 const OpaqueAreaSource& areas, RectF view, float pixelsPerUnit, std::vector<uint8_t>& covered,
-                 OcclusionWork* counts) {
+bool findCovered(const std::vector<DrawItem>& items, const std::vector<uint32_t>& sorted, const OpaqueAreaSource& areas,
+                 RectF view, float pixelsPerUnit, std::vector<uint8_t>& covered, OcclusionWork* counts) {
     covered.assign(sorted.size(), 0);
     OcclusionWork work;
     if (!(pixelsPerUnit > 0)) return false;

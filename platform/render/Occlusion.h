@@ -45,8 +45,7 @@ constexpr float kMinCoverPixels = 4;
 // Linear in the items: each box is worked out once, and each item is tried against a bounded
 // number of the opaque parts drawn after it (the largest of those over its centre), so
 // some hidden items may still be drawn.
-bool findCovered(const std::vector<DrawItem>& items, const std::vector<uint32_t>& sorted,
-                 const OpaqueAreaSource& areas, RectF view, float pixelsPerUnit, std::vector<uint8_t>& covered,
-                 OcclusionWork* work = nullptr);
+bool findCovered(const std::vector<DrawItem>& items, const std::vector<uint32_t>& sorted, const OpaqueAreaSource& areas,
+                 RectF view, float pixelsPerUnit, std::vector<uint8_t>& covered, OcclusionWork* work = nullptr);
 
 }  // namespace sp

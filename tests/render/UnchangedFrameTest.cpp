@@ -64,10 +64,19 @@ TEST_F(UnchangedFrameTest, AFrameThatRepeatsTheLastIsNotDrawnAndAnyChangeIsDrawn
         std::function<void()> change;
     };
     const Case cases[] = {
-        {"a moved picture", [&] { items[1].transform = Affine2::trs({1, 0, 0}, 0, {1, 1, 1}); }},
-        {"a tint", [&] { items[1].color = {0, 1, 0, 1}; }},
+        {"a moved picture",
+         [&] {
+             items[1].transform = Affine2::trs({1, 0, 0}, 0, {1, 1, 1});
+         }},
+        {"a tint",
+         [&] {
+             items[1].color = {0, 1, 0, 1};
+         }},
         {"the order", [&] { items[0].sortingOrder = 2; }},
-        {"the clear colour", [&] { clear = {0, 1, 0, 1}, items[0].color.a = 0.5f; }},
+        {"the clear colour",
+         [&] {
+             clear = {0, 1, 0, 1}, items[0].color.a = 0.5f;
+         }},
         {"the overlay", [&] { overlayItems[0].localRect.width = 1; }},
         {"no overlay", [&] { overlayItems.clear(); }},
         {"a picture's pixels", [&] { g().updateTexture(half, blue.data()); }},

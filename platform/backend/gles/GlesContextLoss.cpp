@@ -60,8 +60,7 @@ bool GlesGraphics::rebuildAfterContextLoss(std::string* error) {
                 picture.image.width = picture.image.height = 1;
                 picture.image.rgba.assign(4, 0);
             }
-            slot.texture =
-                makeGlTexture(picture.image.width, picture.image.height, GL_RGBA, picture.image.rgba.data());
+            slot.texture = makeGlTexture(picture.image.width, picture.image.height, GL_RGBA, picture.image.rgba.data());
         }
         touch(id);
     }

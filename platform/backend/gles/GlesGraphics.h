@@ -320,14 +320,14 @@ private:
     // Screen calls that repeat the last frame drawn are held back, not drawn, while they do; the
     // first one that does not (or any change to what they read) draws them, and the frame then
     // draws as it goes. A frame held to its end repeats the last one's pixels.
-    ScreenRecord current_, shown_;  // this frame's screen calls; those of the last frame drawn
-    bool shownValid_ = false;       // the screen shows what shown_ draws
-    bool holding_ = false;          // this frame's screen calls so far are held, not drawn
-    size_t held_ = 0;               // how many of current_'s calls are held
+    ScreenRecord current_, shown_;    // this frame's screen calls; those of the last frame drawn
+    bool shownValid_ = false;         // the screen shows what shown_ draws
+    bool holding_ = false;            // this frame's screen calls so far are held, not drawn
+    size_t held_ = 0;                 // how many of current_'s calls are held
     std::vector<Affine2> heldStack_;  // drawHeldCalls' keeping of the caller's matrices
-    bool screenDrawn_ = false;      // something was drawn into the screen this frame
+    bool screenDrawn_ = false;        // something was drawn into the screen this frame
     bool barsDrawn_ = false;
-    bool settled_ = true;           // finishScreen() ran for this frame
+    bool settled_ = true;  // finishScreen() ran for this frame
     bool drawnWhenSettled_ = false;
 };
 

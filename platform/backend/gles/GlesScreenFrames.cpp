@@ -70,8 +70,8 @@ void GlesGraphics::startScreen() {
     if (barsDrawn_) return;
     barsDrawn_ = true;
     const PixelRect& game = screen_.game;
-    bool letterboxed = game.x != 0 || game.y != 0 || game.width != screen_.drawableWidth ||
-                       game.height != screen_.drawableHeight;
+    bool letterboxed =
+        game.x != 0 || game.y != 0 || game.width != screen_.drawableWidth || game.height != screen_.drawableHeight;
     if (letterboxed) {  // the bars: the cameras only ever clear the game screen
         glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
         glDisable(GL_SCISSOR_TEST);

@@ -78,8 +78,8 @@ std::string GlesGraphics::readShaderFile(const std::string& file, bool* found) {
     return text.str();
 }
 
-bool GlesGraphics::buildProgram(const std::string& name, const std::string& vert, const std::string& frag,
-                                Program& out, std::string* error) {
+bool GlesGraphics::buildProgram(const std::string& name, const std::string& vert, const std::string& frag, Program& out,
+                                std::string* error) {
     std::string log;
     GLuint vs = compileShader(GL_VERTEX_SHADER, vert, log);
     if (!vs) {

@@ -53,8 +53,8 @@ TextureId GlesGraphics::placeholderTexture() {
             p[0] = magenta ? 255 : 0, p[1] = 0, p[2] = magenta ? 255 : 0, p[3] = 255;
         }
     }
-    placeholder_ = addTexture(makeGlTexture(kPlaceholderSize, kPlaceholderSize, GL_RGBA, rgba.data()),
-                              kPlaceholderSize, kPlaceholderSize, 0, true);
+    placeholder_ = addTexture(makeGlTexture(kPlaceholderSize, kPlaceholderSize, GL_RGBA, rgba.data()), kPlaceholderSize,
+                              kPlaceholderSize, 0, true);
     slotOf(placeholder_).pixels = std::move(rgba);
     return placeholder_;
 }
@@ -101,9 +101,8 @@ TextureId GlesGraphics::createTexture(int width, int height, const uint8_t* rgba
         return placeholderTexture();
     }
     std::vector<uint8_t> pixels = toGlPixels(rgba, width, height);
-    TextureId id =
-        addTexture(makeGlTexture(width, height, GL_RGBA, pixels.data(), spareName(spareTextureNames_)), width, height, 0,
-                   allOpaque(pixels));
+    TextureId id = addTexture(makeGlTexture(width, height, GL_RGBA, pixels.data(), spareName(spareTextureNames_)),
+                              width, height, 0, allOpaque(pixels));
     if (!slotOf(id).opaque) slotOf(id).visibleArea = visibleAreaOf(pixels, width, height);
     slotOf(id).pixels = std::move(pixels);
     return id;
