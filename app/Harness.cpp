@@ -122,10 +122,12 @@ struct RunFailures {
     }
 };
 
-// Sleeps as long as the pacer asks, and says once how the window is paced.
-void pace(FramePacer& pacer, Engine& engine) {
+// Sleeps as long as the pacer asks, and says once how the window is paced. `shown`: the frame
+// was presented (one that repeated the last was not, and nothing held the loop for it).
+void pace(FramePacer& pacer, Engine& engine, bool shown) {
     FramePacer::Mode before = pacer.mode();
-    auto wait = pacer.afterPresent(FramePacer::Clock::now());
+    auto now = FramePacer::Clock::now();
+    auto wait = shown ? pacer.afterPresent(now) : pacer.afterUnshownFrame(now);
     if (before != pacer.mode()) engine.log().info(std::string("sudsypaws: frame pacing: ") + describe(pacer.mode()));
     if (wait > FramePacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
 }
@@ -283,8 +285,8 @@ int runGame(const Options& o) {
         }
         failures.checkTrace(engine);
         if (monkey) monkey->afterFrame();
-        if (display) display->present();
-        if (paced) pace(pacer, engine);
+        bool shown = display && display->present();
+        if (paced) pace(pacer, engine, shown);
         if (scripted && script.afterFrame(frame, engine)) break;
         if (headless && o.frames < 0 && !scripted && !o.autoplay && !monkey) break;  // headless with nothing to do: one frame
         if (headless && o.frames < 0 && !scripted && !monkey && o.autoplay) {

@@ -112,6 +112,7 @@ double processCpuMs() {
 std::unique_ptr<Display> openDisplay(benchmark::State& state) {
     RenderSetup setup;
     setup.contentRoot = SP_BENCH_CONTENT_DIR;
+    setup.skipUnchangedFrames = false;  // the same frame again is drawn again: its cost is what is measured
     std::string error;
     auto display = Display::createHeadless(kWidth, kHeight, &error, setup);
     if (!display) state.SkipWithError(error.c_str());

@@ -21,6 +21,7 @@ FramePacer::FramePacer(double refreshHz)
 
 Clock::duration FramePacer::afterPresent(Clock::time_point presented) {
     ++frames_;
+    refreshAt_ = presented;
     if (mode_ == Mode::Probing) {
         if (frames_ > kSkipFrames + 1) intervals_.push_back(presented - last_);
         last_ = presented;
@@ -33,6 +34,15 @@ Clock::duration FramePacer::afterPresent(Clock::time_point presented) {
     next_ += period;
     if (presented - next_ > period) next_ = presented;  // a stall: restart the schedule
     return std::max(Clock::duration::zero(), next_ - presented);
+}
+
+Clock::duration FramePacer::afterUnshownFrame(Clock::time_point now) {
+    if (mode_ == Mode::Sleeping) return afterPresent(now);
+    Clock::time_point due = refreshAt_ + periodOf(refreshHz_);
+    if (due < now) due = now;  // late already: the next frame starts at once
+    refreshAt_ = due;
+    if (mode_ == Mode::Probing) last_ = due;
+    return due - now;
 }
 
 void FramePacer::decide() {

@@ -37,6 +37,10 @@ public:
 
     // How long to sleep before the next frame, given the time the last present returned.
     Clock::duration afterPresent(Clock::time_point presented);
+    // The same after a frame that showed nothing new (it was not presented, so nothing held the
+    // loop): it waits for the display's next refresh after the last frame, as a present would
+    // have. While measuring, the next present's interval counts from that refresh.
+    Clock::duration afterUnshownFrame(Clock::time_point now);
 
     Mode mode() const { return mode_; }
     double refreshHz() const { return refreshHz_; }
@@ -48,6 +52,7 @@ private:
     Mode mode_ = Mode::Probing;
     int frames_ = 0;
     Clock::time_point last_{};
+    Clock::time_point refreshAt_{};  // when the last frame was shown, or its turn to be came
     std::vector<Clock::duration> intervals_;
     Clock::time_point next_{};  // when the next frame may start, while Sleeping
 };

@@ -52,8 +52,9 @@ public:
     virtual int height() const = 0;
     // Reads pending input into `touch`; false once the window was closed (headless: always true).
     virtual bool pollEvents(TouchState& touch) = 0;
-    // Shows the finished frame (headless: waits until it is fully drawn).
-    virtual void present() = 0;
+    // Shows the finished frame (headless: waits until it is fully drawn). False when the frame
+    // drew nothing new into the screen: the last frame shown stays, and nothing was presented.
+    virtual bool present() = 0;
     // The refresh rate of the screen the window is on, in Hz; 0 when unknown or headless.
     virtual double refreshRate() const { return 0; }
     // For a process that ends once this Display is gone: what the system takes back at exit by

@@ -29,7 +29,10 @@
 // of a plain sprite hides is not drawn (Occlusion.h), a large plain sprite is drawn only over the
 // pixels its visible texels reach and without blending over its opaque area (DrawList.h), and a
 // camera that clears its target draws its unchanging leading run of items as one copy of a
-// cached layer (StaticLayer.h); the pixels are the same. Steady frames allocate nothing.
+// cached layer (StaticLayer.h); the pixels are the same. A frame whose screen cameras ask for
+// what the last frame drawn asked for, from the same pictures, draws nothing into the screen
+// (it shows that frame already) and is not presented (Display::present() says so). Steady
+// frames allocate nothing.
 //
 // Errors never stop the game. Each problem logs one line through RenderSetup::onError and
 // gives something visible: a missing or broken PNG gives a magenta/black checker texture, a
@@ -66,6 +69,9 @@ struct RenderSetup {
     // camera's unchanging leading run of pictures in a cached layer, and draw a large picture
     // only where its texels are visible, its opaque area unblended (off: every item, whole).
     bool drawCaches = true;
+    // With drawCaches, a frame that repeats the last one drawn is not drawn (off: every frame is
+    // drawn, as a benchmark of drawing wants).
+    bool skipUnchangedFrames = true;
     // Pictures already being read (PictureLoader.h), by file path: loadTexture takes a picture
     // from here rather than reading it again, and what is read by the time the Graphics is made
     // is uploaded then. Null: every picture is read when asked for.
@@ -149,6 +155,7 @@ struct FrameStats {
     int layerItems = 0;    // drawn as part of a cached layer's copy
     int layersDrawn = 0;   // cached layers drawn again
     int layersPatched = 0;  // cached layers drawn again in part, where a texture they read changed
+    bool unchanged = false;  // the screen's cameras repeated the last frame drawn: none was drawn
 };
 
 class Graphics {

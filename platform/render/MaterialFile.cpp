@@ -1,5 +1,6 @@
 #include "render/MaterialFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -54,6 +55,21 @@ Rgba readColor(const Json& j) {
     return {v[0], v[1], v[2], v[3]};
 }
 
+std::vector<std::string> readUvProperties(const Json& j, const MaterialDesc& material) {
+    const std::string what = "\"readsOnlyAtUv\" must list texture properties";
+    require(j.is_array(), what);
+    std::vector<std::string> names;
+    for (const Json& name : j) {
+        require(name.is_string(), what);
+        const std::string property = name.get<std::string>();
+        bool known = std::any_of(material.textures.begin(), material.textures.end(),
+                                 [&](const auto& texture) { return texture.first == property; });
+        require(known, "\"readsOnlyAtUv\": \"" + property + "\" is not one of the material's \"textures\"");
+        names.push_back(property);
+    }
+    return names;
+}
+
 void readMaterial(const Json& root, MaterialDesc& out) {
     require(root.is_object(), "expected a JSON object");
     require(root.contains("passes") && root["passes"].is_array() && !root["passes"].empty(),
@@ -67,6 +83,7 @@ void readMaterial(const Json& root, MaterialDesc& out) {
         }
     }
     if (root.contains("color")) out.color = readColor(root["color"]);
+    if (root.contains("readsOnlyAtUv")) out.readsOnlyAtUv = readUvProperties(root["readsOnlyAtUv"], out);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 //   {
 //     "passes":   [{"shader": "eraser", "blend": "premultiplied"}],
 //     "textures": {"_MainTex": "textures/eraser.png", "_MaskTex": null},
-//     "color":    [1, 1, 1, 1]
+//     "color":    [1, 1, 1, 1],
+//     "readsOnlyAtUv": ["_MainTex", "_MaskTex"]
 //   }
 //
 // "passes" is required (at least one). "shader" names content/shaders/NAME.frag (and NAME.vert,
@@ -12,6 +13,11 @@
 // alpha, additive, multiply or opaque. A texture value is a PNG path below the content root,
 // "builtin:white" or "builtin:clear" (transparent black), or null (unset, drawn as white) for a
 // property that the game fills in at run time. "color" defaults to opaque white.
+// "readsOnlyAtUv" lists the texture properties that every pass's shader reads only at the
+// sprite's own texture coordinates (texture2D(NAME, vUv), with vUv = aUv): a pixel then depends on
+// such a texture only around its own point of it, so where a render target read that way was
+// drawn into, a cached picture of the sprite is drawn again just there. Each must be one of the
+// material's "textures"; left out, none is (the cached picture is drawn again whole).
 //
 // It does NOT load textures or compile shaders; it only checks and translates. Errors: false,
 // with one line naming the file and the first problem found.
@@ -36,6 +42,7 @@ struct MaterialDesc {
     std::vector<MaterialPassDesc> passes;
     std::vector<std::pair<std::string, std::string>> textures;  // property, path ("" = unset)
     Rgba color;
+    std::vector<std::string> readsOnlyAtUv;  // texture properties read only at the own UV
 };
 
 bool parseMaterial(const std::string& json, const std::string& fileName, MaterialDesc& out, std::string* error);

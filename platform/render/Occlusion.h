@@ -30,9 +30,22 @@ public:
     virtual RectF visibleArea(TextureId) const { return {0, 0, 1, 1}; }
 };
 
+// What one findCovered did, for telling how its work grows with the items.
+struct OcclusionWork {
+    size_t boxes = 0;       // world boxes worked out (an item's quad, an opaque part)
+    size_t filings = 0;     // opaque boxes filed into cells of the search grid
+    size_t candidates = 0;  // opaque boxes tried as the cover of an item
+};
+
+// An opaque part narrower or lower than this many target pixels hides nothing worth the search.
+constexpr float kMinCoverPixels = 4;
+
 // covered[i] is set for the item at sorted position i that is hidden. `view` is the world
 // rectangle the camera shows. Returns true when the view itself is hidden (the clear is useless).
-bool findCovered(const std::vector<DrawItem>& items, const std::vector<uint32_t>& sorted,
-                 const OpaqueAreaSource& areas, RectF view, float pixelsPerUnit, std::vector<uint8_t>& covered);
+// Linear in the items: each box is worked out once, and each item is tried against a bounded
+// number of the opaque parts drawn after it (the largest of those over its centre), so
+// some hidden items may still be drawn.
+bool findCovered(const std::vector<DrawItem>& items, const std::vector<uint32_t>& sorted, const OpaqueAreaSource& areas,
+                 RectF view, float pixelsPerUnit, std::vector<uint8_t>& covered, OcclusionWork* work = nullptr);
 
 }  // namespace sp

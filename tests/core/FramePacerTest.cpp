@@ -53,6 +53,27 @@ TEST(FramePacer, ChoosesByHowLongTheDisplayHoldsEachPresent) {
     }
 }
 
+// A frame that repeats the last is not presented, so vsync holds nothing: the pacer waits out
+// the refresh instead, and the presents between such frames are still measured right.
+TEST(FramePacer, AFrameNotShownWaitsForTheNextRefreshAndIsNotMeasured) {
+    Loop loop(60);
+    auto unshown = [&](Clock::duration work) {
+        loop.now += work;
+        Clock::duration wait = loop.pacer.afterUnshownFrame(loop.now);
+        loop.now += wait;
+        return wait;
+    };
+    for (int i = 0; i < kProbe; ++i) {  // vsync at 60 Hz, every other frame unchanged
+        loop.frame(kPeriod);
+        EXPECT_NEAR(std::chrono::duration<double>(unshown(microseconds(1000))).count(), 0.015667, 1e-4);
+    }
+    EXPECT_EQ(loop.pacer.mode(), FramePacer::Mode::HeldByDisplay);
+    Clock::time_point start = loop.now;
+    for (int i = 0; i < 60; ++i) unshown(microseconds(500));
+    EXPECT_NEAR(std::chrono::duration<double>(loop.now - start).count(), 1.0, 0.01) << "a second of unshown frames";
+    EXPECT_EQ(unshown(microseconds(40000)), Clock::duration::zero()) << "late already";
+}
+
 TEST(FramePacer, HoldsAFreeRunningLoopToSixtyFramesASecond) {
     Loop loop(0);
     loop.probe(microseconds(2000));

@@ -121,6 +121,62 @@ TEST(Occlusion, OnlyWhatAnOpaquePartDrawnLaterHidesIsLeftOut) {
     EXPECT_EQ(covered[0], 1);
 }
 
+// Pictures piled on one another, as the home screen's bubbles are at a hundred times their
+// number: every one opaque in its middle (texture 3) or along a thin strip (texture 6, under 4 px
+// high), each a candidate cover for all those under it. The work per picture stays the same at
+// ten times as many, and whatever is left out lies inside the opaque part of one drawn later.
+struct PiledAreas : Areas {
+    RectF opaqueArea(TextureId t) const override { return t == 6 ? RectF{0, 0.48f, 1, 0.04f} : Areas::opaqueArea(t); }
+};
+
+std::vector<DrawItem> pile(size_t n) {
+    std::vector<DrawItem> items;
+    uint32_t seed = 7;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8 & 0xFFFF; };
+    for (size_t i = 0; i < n; ++i) {
+        float x = static_cast<float>(next()) / 65536.0f * 4 - 2, y = static_cast<float>(next()) / 65536.0f * 4 - 2;
+        items.push_back(at(i % 2 ? 3 : 6, x, y, 1 + static_cast<float>(next() % 3), static_cast<int>(i % 5)));
+    }
+    return items;
+}
+
+TEST(Occlusion, ThePassIsLinearInPiledPicturesAndLeavesOutOnlyWhatIsHidden) {
+    const RectF view{-5, -5, 10, 10};
+    const float pixelsPerUnit = 50;
+    auto work = [&](size_t n, std::vector<DrawItem>& items, std::vector<uint32_t>& sorted,
+                    std::vector<uint8_t>& covered) {
+        items = pile(n);
+        DrawListBuilder list;
+        list.sort(items);
+        sorted = list.sorted();
+        OcclusionWork counts;
+        findCovered(items, sorted, PiledAreas{}, view, pixelsPerUnit, covered, &counts);
+        return static_cast<double>(counts.boxes + counts.filings + counts.candidates);
+    };
+    std::vector<DrawItem> items;
+    std::vector<uint32_t> sorted;
+    std::vector<uint8_t> covered;
+    double small = work(400, items, sorted, covered);
+    size_t hidden = 0;
+    for (size_t j = 0; j < sorted.size(); ++j) {
+        if (!covered[j]) continue;
+        ++hidden;
+        const DrawItem& under = items[sorted[j]];
+        bool inside = false;
+        for (size_t i = j + 1; i < sorted.size() && !inside; ++i) {
+            const DrawItem& top = items[sorted[i]];
+            if (top.texture != 3) continue;
+            float half = top.localRect.width / 4, size = under.localRect.width / 2;
+            inside = std::abs(under.transform.tx - top.transform.tx) + size <= half &&
+                     std::abs(under.transform.ty - top.transform.ty) + size <= half;
+        }
+        EXPECT_TRUE(inside) << "sorted position " << j << " is left out but not hidden";
+    }
+    EXPECT_GT(hidden, 10u) << "the pile hides some of its pictures";
+    double large = work(4000, items, sorted, covered);
+    EXPECT_LT(large, small * 10 * 1.2) << "work at 400 pictures " << small << ", at 4000 " << large;
+}
+
 // Texture 4 shows only its middle half across, opaque in the middle quarter; texture 5 nothing.
 struct CutAreas : OpaqueAreaSource {
     RectF opaqueArea(TextureId t) const override {

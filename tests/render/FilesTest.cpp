@@ -13,7 +13,7 @@ TEST(MaterialFileTest, ReadsPassesTexturesAndColour) {
     std::string error;
     ASSERT_TRUE(parseMaterial(R"({"passes": [{"shader": "eraser"}, {"shader": "masked", "blend": "additive"}],
                                   "textures": {"_MainTex": "textures/a.png", "_MaskTex": null},
-                                  "color": [1, 0.5, 0]})",
+                                  "color": [1, 0.5, 0], "readsOnlyAtUv": ["_MaskTex"]})",
                               "m.json", desc, &error))
         << error;
     ASSERT_EQ(desc.passes.size(), 2u);
@@ -26,6 +26,7 @@ TEST(MaterialFileTest, ReadsPassesTexturesAndColour) {
     EXPECT_EQ(desc.textures[1].second, "");
     EXPECT_FLOAT_EQ(desc.color.g, 0.5f);
     EXPECT_FLOAT_EQ(desc.color.a, 1);
+    EXPECT_EQ(desc.readsOnlyAtUv, std::vector<std::string>{"_MaskTex"});
 }
 
 TEST(MaterialFileTest, RejectsBadFilesWithTheFileNameAndTheProblem) {
@@ -42,6 +43,10 @@ TEST(MaterialFileTest, RejectsBadFilesWithTheFileNameAndTheProblem) {
         {R"({"passes": [{"shader": "a", "blend": "glow"}]})", "unknown blend \"glow\""},
         {R"({"passes": [{"shader": "a"}], "textures": {"_MainTex": 3}})", "texture \"_MainTex\""},
         {R"({"passes": [{"shader": "a"}], "color": [1, 2]})", "\"color\""},
+        {R"({"passes": [{"shader": "a"}], "readsOnlyAtUv": "_MainTex"})", "\"readsOnlyAtUv\" must list"},
+        {R"({"passes": [{"shader": "a"}], "readsOnlyAtUv": [1]})", "\"readsOnlyAtUv\" must list"},
+        {R"({"passes": [{"shader": "a"}], "textures": {"_MainTex": null}, "readsOnlyAtUv": ["_MaskTex"]})",
+         "\"_MaskTex\" is not one of the material's \"textures\""},
     };
     for (const Case& c : cases) {
         MaterialDesc desc;

@@ -95,6 +95,34 @@ TEST_F(MaskTest, HolesStayBetweenFramesUntilTheMaskIsCleared) {
     EXPECT_TRUE(near(pixel(32, 32), {0, 0, 255}));
 }
 
+// The masked material's file says it reads the mask only at the picture's own texture
+// coordinates: a cut then draws the cached run of settled pictures again only around it.
+TEST_F(MaskTest, ACutDrawsTheCachedPicturesAgainOnlyAroundIt) {
+    TextureId red = solidTexture({1, 0, 0, 1}), green = solidTexture({0, 1, 0, 1});
+    auto drawn = [&](int n, bool cut) {
+        g().beginFrame();
+        CameraView maskCamera;
+        maskCamera.target = mask;
+        maskCamera.clear = ClearFlags::Nothing;
+        g().renderCamera(maskCamera, {});
+        if (cut) stamp({0.4f, 0.4f, 0.2f, 0.2f}, eraser);
+        // A small picture moving above the settled two keeps every frame a new one.
+        Affine2 moving = Affine2::trs({-4 + 0.5f * static_cast<float>(n), 4, 0}, 0, {1, 1, 1});
+        g().renderCamera(screenCamera(), {fullScreenSprite(red), fullScreenSprite(picture, {}, 1, layer),
+                                          DrawItem::sprite(green, {-0.5f, -0.5f, 1, 1}, moving, {}, 2)});
+        g().endFrame();
+        readBack();
+        return g().stats();
+    };
+    for (int n = 0; n < 3; ++n) drawn(n, false);
+    FrameStats cut = drawn(3, true);
+    EXPECT_EQ(cut.layersPatched, 1);
+    EXPECT_EQ(cut.layersDrawn, 0);
+    EXPECT_TRUE(near(pixel(32, 32), {255, 0, 0})) << "cut: the red under the picture shows";
+    EXPECT_TRUE(near(pixel(8, 56), {0, 0, 255})) << "elsewhere the picture";
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(MaskTest, ClonedMaterialsKeepTheirOwnMask) {
     MaterialId shared = g().loadMaterial("masked");
     EXPECT_EQ(g().loadMaterial("masked"), shared);

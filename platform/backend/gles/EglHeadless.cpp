@@ -41,7 +41,7 @@ public:
         if (!openContext(error) || !makeScreen(width, height, error)) return false;
         graphics_ = GlesGraphics::create(setup, error);
         if (!graphics_) return false;
-        graphics_->setScreen({framebuffer_, width, height, {0, 0, width, height}, colour_});
+        graphics_->setScreen({framebuffer_, width, height, {0, 0, width, height}, colour_, true});
         width_ = width;
         height_ = height;
         return true;
@@ -51,7 +51,11 @@ public:
     int width() const override { return width_; }
     int height() const override { return height_; }
     bool pollEvents(TouchState&) override { return true; }
-    void present() override { glFinish(); }
+    bool present() override {
+        if (!graphics_->finishScreen()) return false;
+        glFinish();
+        return true;
+    }
 
 private:
     bool fail(std::string* error, const std::string& what) {

@@ -107,24 +107,21 @@ void GlesGraphics::makeBuffers() {
 // --- Frame ----------------------------------------------------------------------------------
 
 void GlesGraphics::beginFrame() {
+    if (!settled_) finishScreen();  // the last frame was not presented
+    settled_ = false;
     ++frame_;
     stats_ = FrameStats{};
     releaseReplacedAtlases();
     inQuads_ = false;
     bound_.valid = false;
-    const PixelRect& game = screen_.game;
-    bool letterboxed = game.x != 0 || game.y != 0 || game.width != screen_.drawableWidth ||
-                       game.height != screen_.drawableHeight;
-    if (letterboxed) {  // the bars: the cameras only ever clear the game screen
-        glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    current_.count = 0;
+    current_.whole = true;
+    held_ = 0;
+    holding_ = shownValid_;
+    screenDrawn_ = barsDrawn_ = false;
 }
 
 void GlesGraphics::endFrame() {
-    releaseUnusedLayers();
     inQuads_ = false;
     bound_.valid = false;
     glFlush();  // let the GPU start on the frame while the game prepares the next one
@@ -154,7 +151,25 @@ void GlesGraphics::bindTarget(const CameraView& camera) {
 }
 
 void GlesGraphics::renderCamera(const CameraView& camera, const std::vector<DrawItem>& items) {
+    if (camera.target != 0) {
+        drawHeldCalls();  // they may read what this camera draws
+        drawCamera(camera, items);
+        return;
+    }
+    recordScreenCall(camera, items);
+    if (holding_ && repeatsShown(current_.count - 1)) {
+        ++held_;
+        inQuads_ = false;
+        bindTarget(camera);  // bound as if drawn: immediate-mode quads may follow (and draw it first)
+        return;
+    }
+    drawHeldCalls();
+    drawCamera(camera, items);
+}
+
+void GlesGraphics::drawCamera(const CameraView& camera, const std::vector<DrawItem>& items) {
     inQuads_ = false;
+    if (camera.target == 0) startScreen();
     bindTarget(camera);
     if (!bound_.valid || !(camera.halfHeight > 0)) {
         bound_.valid = false;
@@ -419,6 +434,8 @@ void GlesGraphics::endQuads() {
     inQuads_ = false;
     auto quads = static_cast<uint32_t>(immediate_.size() / 4);
     if (!bound_.valid || quads == 0) return;
+    drawHeldCalls();
+    if (bound_.target == 0) current_.whole = false, screenDrawn_ = true;  // drawn, but not as a camera
     const MaterialSlot* material = materialSlot(immediateMaterial_);
     if (!material || immediatePass_ < 0 || immediatePass_ >= static_cast<int>(material->passes.size())) return;
     immediate_.resize(quads * 4);
@@ -443,6 +460,8 @@ void GlesGraphics::endQuads() {
 
 void GlesGraphics::clearColor(Rgba c) {
     if (!bound_.valid) return;
+    drawHeldCalls();
+    if (bound_.target == 0) current_.whole = false, screenDrawn_ = true;
     clearBound(c);
     touch(bound_.target, boundArea(bound_.viewport));
 }
@@ -456,6 +475,8 @@ void GlesGraphics::readPixels(std::vector<uint8_t>& rgb, int& width, int& height
     readback_.resize(static_cast<size_t>(width) * height * 4);
     rgb.resize(static_cast<size_t>(width) * height * 3);
     if (width <= 0 || height <= 0) return;
+    // A frame held whole repeats the last one drawn, which an off-screen surface still holds.
+    if (!(holding_ && held_ == shown_.count && screen_.keepsPixels)) drawHeldCalls();
     glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(game.x, game.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());

@@ -39,6 +39,9 @@ struct ScreenSurface {
     int drawableWidth = 0, drawableHeight = 0;
     PixelRect game;
     GLuint texture = 0;
+    // What was drawn stays until drawn over (an off-screen framebuffer); a window's back buffer
+    // after a swap does not.
+    bool keepsPixels = false;
 };
 
 class GlesGraphics final : public Graphics,
@@ -49,7 +52,16 @@ public:
     static std::unique_ptr<GlesGraphics> create(const RenderSetup& setup, std::string* error);
     ~GlesGraphics() override;
 
-    void setScreen(const ScreenSurface& screen) { screen_ = screen; }
+    void setScreen(const ScreenSurface& screen) {
+        screen_ = screen;
+        forgetScreen();
+    }
+    // The screen must be drawn whole in the next frame (a window uncovered, a new surface).
+    void forgetScreen() { shownValid_ = false; }
+    // Settles the frame, for the Display's present(): true when the screen was drawn, false when
+    // it was not (its cameras drew what the last frame drawn did, from the same pictures, or no
+    // camera drew into it): the last frame shown then stays, and nothing need be presented.
+    bool finishScreen();
     const ScreenSurface& screen() const { return screen_; }
 
     TextureId loadTexture(const std::string& pngPath) override;
@@ -125,7 +137,6 @@ private:
         std::string name;
         GLint location = -1;
         int unit = 0;
-        bool atUv = false;  // read only at the sprite's own texture coordinates
     };
     struct Program {
         std::string name;
@@ -142,8 +153,23 @@ private:
         std::vector<Pass> passes;
         std::vector<std::pair<std::string, TextureId>> textures;
         Rgba color;
+        std::vector<std::string> readsOnlyAtUv;  // texture properties read only at the own UV
         bool alive = false;
         uint64_t version = 0;  // changes with its textures or colour
+    };
+    // A screen camera's drawing in one frame: what was asked for and the stamps of what its items
+    // read (textures, materials) at that moment. Equal ones draw the same pixels.
+    struct ScreenCall {
+        CameraView camera;
+        std::vector<DrawItem> items;
+        std::vector<uint64_t> stamps;
+    };
+    // The screen's cameras of one frame, in order; `whole` unless something else drew into the
+    // screen too (immediate-mode quads, a clear).
+    struct ScreenRecord {
+        std::vector<ScreenCall> calls;  // the first `count` are this frame's; the rest kept for reuse
+        size_t count = 0;
+        bool whole = true;
     };
     struct AtlasEntry {
         GlyphAtlas atlas;
@@ -169,30 +195,38 @@ private:
     void makeBuffers();  // the quads' index and vertex buffers, and the fixed GL state
     void reportError(const std::string& line);
 
-    // Resources (GlesResources.cpp)
+    // Textures (GlesTextures.cpp)
     TextureId addTexture(GLuint texture, int width, int height, GLuint framebuffer = 0, bool opaque = false);
     TextureId placeholderTexture();
     TextureId upload(const std::string& path, DecodedPicture& picture);
     void uploadReadPictures();  // those RenderSetup::pictures has read by now
     TextureId builtinTexture(const std::string& name);
     const TextureSlot* textureSlot(TextureId id) const;
-    MaterialSlot* materialSlot(MaterialId id);
-    const MaterialSlot* materialSlot(MaterialId id) const;
+
+    // Shaders (GlesShaders.cpp)
     int programFor(const std::string& shader);
     int untintedProgram();
     bool buildProgram(const std::string& name, const std::string& vert, const std::string& frag, Program& out,
                       std::string* error);
     std::string readShaderFile(const std::string& file, bool* found);
+
+    // Materials (GlesMaterials.cpp)
+    MaterialSlot* materialSlot(MaterialId id);
+    const MaterialSlot* materialSlot(MaterialId id) const;
+    void touchMaterial(MaterialId id);
+
+    // Glyph atlases (GlesGlyphs.cpp)
     const GlyphAtlas* atlasFor(int pixelSize, bool latin1, TextureId& texture) override;
     bool openFont();
     void releaseReplacedAtlases();
+
+    // Changes, for the caches (GlesChanges.cpp)
     RectF opaqueArea(TextureId texture) const override;
     RectF visibleArea(TextureId texture) const override;
     void touch(TextureId id, RectF area = {0, 0, 1, 1});
-    RectF boundArea(const PixelRect& pixels) const;  // a part of the bound target as 0..1
+    RectF boundArea(const PixelRect& pixels) const;  // a part of the bound target as 0..1 (GlesGraphics.cpp)
     bool changedUvArea(const DrawItem& item, uint64_t oldStamp, RectF* area) const;
     bool patchable(const DrawItem& item, uint64_t oldStamp) const override;
-    void touchMaterial(MaterialId id);
     uint64_t stampOf(const DrawItem& item) const;
 
     // Cached layers (GlesLayers.cpp)
@@ -206,9 +240,16 @@ private:
                    PixelRect& area) const;
     void patchLayer(Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items, size_t count,
                     float pixelsPerUnit, bool clearCovered, const PixelRect& area);
-    void releaseUnusedLayers();
+    void releaseUnusedLayers(bool release);
+
+    // The screen's frames (GlesScreenFrames.cpp)
+    ScreenCall& recordScreenCall(const CameraView& camera, const std::vector<DrawItem>& items);
+    bool repeatsShown(size_t call) const;
+    void drawHeldCalls();  // before anything that could change what the held calls would draw
+    void startScreen();    // before the first drawing into the screen in a frame: the bars
 
     // Drawing (GlesGraphics.cpp)
+    void drawCamera(const CameraView& camera, const std::vector<DrawItem>& items);
     void bindTarget(const CameraView& camera);
     void drawItems(const std::vector<DrawItem>& items, size_t first, float pixelsPerUnit);
     void drawBatch(const Batch& batch);
@@ -275,6 +316,19 @@ private:
     std::vector<GLuint> boundUnits_;
 
     std::vector<uint8_t> readback_;
+
+    // Screen calls that repeat the last frame drawn are held back, not drawn, while they do; the
+    // first one that does not (or any change to what they read) draws them, and the frame then
+    // draws as it goes. A frame held to its end repeats the last one's pixels.
+    ScreenRecord current_, shown_;    // this frame's screen calls; those of the last frame drawn
+    bool shownValid_ = false;         // the screen shows what shown_ draws
+    bool holding_ = false;            // this frame's screen calls so far are held, not drawn
+    size_t held_ = 0;                 // how many of current_'s calls are held
+    std::vector<Affine2> heldStack_;  // drawHeldCalls' keeping of the caller's matrices
+    bool screenDrawn_ = false;        // something was drawn into the screen this frame
+    bool barsDrawn_ = false;
+    bool settled_ = true;  // finishScreen() ran for this frame
+    bool drawnWhenSettled_ = false;
 };
 
 }  // namespace sp

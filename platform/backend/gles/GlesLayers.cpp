@@ -163,10 +163,11 @@ void GlesGraphics::copyLayer(const Layer& layer) {
     matrix_ = cameraMatrix;
 }
 
-// A layer no camera drew from in a frame gives its memory back (another scene, another screen).
-void GlesGraphics::releaseUnusedLayers() {
+// A layer no camera drew from in a frame gives its memory back (another scene, another screen),
+// unless the frame was not drawn at all (`release` false: it repeated the last one).
+void GlesGraphics::releaseUnusedLayers(bool release) {
     for (Layer& layer : layers_) {
-        if (!layer.used && layer.target) {
+        if (release && !layer.used && layer.target) {
             releaseTexture(layer.target);
             layer.target = 0;
             layer.run.invalidate();

@@ -87,6 +87,7 @@ public:
                 case SDL_QUIT: open = false; break;
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreen();
+                    if (event.window.event == SDL_WINDOWEVENT_EXPOSED) graphics_->forgetScreen();
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
@@ -108,7 +109,12 @@ public:
         return open;
     }
 
-    void present() override { SDL_GL_SwapWindow(window_); }
+    // A frame that repeats the last one is not swapped in: the window shows that one still.
+    bool present() override {
+        if (!graphics_->finishScreen()) return false;
+        SDL_GL_SwapWindow(window_);
+        return true;
+    }
 
     void leaveToExit() override { leaveToExit_ = true; }
 

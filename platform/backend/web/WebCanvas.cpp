@@ -83,8 +83,8 @@ public:
         return true;
     }
 
-    // The browser shows the frame when the animation-frame callback returns.
-    void present() override {}
+    // The browser shows the frame when the animation-frame callback returns, if it drew one.
+    bool present() override { return graphics_->finishScreen(); }
 
 private:
     static bool fail(std::string* error, const std::string& what) {
