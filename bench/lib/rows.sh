@@ -45,10 +45,23 @@ home_one() {  # PROGRAM ROUND
   rm -f "$log.trace" "$log.short.trace"
 }
 
+# Ours with the raster threads the game takes by itself (LP_NUM_THREADS unset), for the context.
+home_own_threads() {  # ROUND
+  local log load wall
+  log=$(log_of home ours-own-threads "$1") load=$(load1)
+  cmd_ours_frames $((WARMUP + HOME_FRAMES)) "" "$log.trace"
+  read -r _ _ _ < <(run_timed "$log" env -u LP_NUM_THREADS "${CMD[@]}")
+  read -r wall _ < <(trace_frame_ms "$log.trace" "$WARMUP")
+  record home.wall.own-threads ours "$1" "$wall" "$load"
+  rm -f "$log.trace"
+}
+
 home_round() {
-  local p programs=(ours love floor)
+  local p programs=(ours love floor own-threads)
   [ "$have_godot" = 1 ] && programs+=(godot)
-  for p in $(in_order "$1" "${programs[@]}"); do home_one "$p" "$1"; done
+  for p in $(in_order "$1" "${programs[@]}"); do
+    if [ "$p" = own-threads ]; then home_own_threads "$1"; else home_one "$p" "$1"; fi
+  done
 }
 
 # The 60 Hz window, as the game runs it (no --no-vsync): CPU over CPU_SECONDS after SETTLE, beside

@@ -87,6 +87,8 @@ context_table() {
     case $r in home.rss) f=%.1f ;; cold) f=%.0f ;; logic1) f=%.3g ;; esac
     printf '| %s | %s | %s | %s | %s |\n' "$label" "$(cell $r ours $f)" "$(cell $r love $f)" "$(cell $r godot $f)" "$(cell $r floor $f)"
   done
-  printf '| %s | %s | | | |\n' "visit in a 60 Hz window: the longest frame's number / frames over 33 ms / mean frame ms" \
-    "$(values visit.at ours | tr '\n' ' ')/ $(values visit.over33 ours | tr '\n' ' ')/ $(cell visit.mean ours)"
+  printf '| %s | %s | | | |\n' "home window frame with the game's own raster threads (LP_NUM_THREADS unset), ms" \
+    "$(cell home.wall.own-threads ours)"
+  printf '| %s | %s | | | |\n' "visit in a 60 Hz window: mean frame, ms; each visit's longest frame (its number); frames over 33 ms" \
+    "$(cell visit.mean ours); $(paste -d' ' <(values visit.max ours) <(values visit.at ours) | awk '{printf "%s%.1f (%d)", (NR > 1 ? ", " : ""), $1, $2}'); $(values visit.over33 ours | paste -sd, - | sed 's/,/, /g')"
 }
