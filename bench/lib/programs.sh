@@ -38,6 +38,21 @@ ours_logic_bubbles() {  # Google Benchmark writes 3700 as "3.7k"
 
 # The game's option for its battery saver, from its --help: "" when it has none.
 saver_option() { "$GAME" --help 2>&1 | grep -iE 'battery|saver' | grep -oE -- '--[a-z][a-z-]*' | head -1; }
+# saver_args on|off: sets SAVER_ARGS, the options that turn the saver on or off. An option given
+# "on|off" takes the word; one named --no-... turns off a saver that is on by default; any other
+# turns it on.
+saver_args() {
+  SAVER_ARGS=()
+  if [ -z "$SAVER" ]; then
+    return
+  elif "$GAME" --help 2>&1 | grep -qE -- "$SAVER[ =]+on\|off"; then
+    SAVER_ARGS=("$SAVER" "$1")
+  elif [[ "$SAVER" == --no-* ]]; then
+    [ "$1" = off ] && SAVER_ARGS=("$SAVER")
+  else
+    [ "$1" = on ] && SAVER_ARGS=("$SAVER")
+  fi
+}
 
 # scaled_content K DIR: the built content copied into DIR with K bubble spawners on the home
 # screen instead of one (the copies are the spawner's own object under other names).

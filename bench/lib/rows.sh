@@ -73,10 +73,8 @@ paced_one() {  # WHAT ROUND
   case $w in
     love) cmd_love bench 100000000 --paced; p=love ;;
     # The plain row runs without the saver: a saver on by default is turned off for it.
-    ours) if [[ "$SAVER" == --no-* ]]; then cmd_ours "$SAVER"; else cmd_ours; fi ;;
-    saver)
-      row=saver settle=$SAVER_SETTLE
-      if [[ "$SAVER" == --no-* ]]; then cmd_ours; else cmd_ours "$SAVER"; fi ;;
+    ours) saver_args off; cmd_ours "${SAVER_ARGS[@]}" ;;
+    saver) row=saver settle=$SAVER_SETTLE; saver_args on; cmd_ours "${SAVER_ARGS[@]}" ;;
     spa) row=spa; cmd_ours --scene Velvetnook ;;
   esac
   record "$row" "$p" "$r" "$(cpu_share "$log" "$settle" "$CPU_SECONDS" "${CMD[@]}")" "$load"

@@ -1,5 +1,5 @@
 -- "bubbles" performance peer for LÖVE 11.4 (love.physics = Box2D 2.3), the bench's copy of
--- ../shared/peers/love with two additions: a paced loop, a bubble count and a
+-- ../shared/peers/love with three additions: a paced loop, a bubble count and a
 -- warm-up left out of the timing.
 --
 --   love <this dir> bench [FRAMES] [--nodraw|--headless] [--paced] [count=K] [warmup=W]
