@@ -3,7 +3,7 @@
 # Godot's where it has a figure), interleaved round by round, printed as the aims table, the
 # growth table (1x, 10x, 100x bubbles) and the context (Godot, the bare window's floor).
 #   bash bench/run.sh [--quick] [BUILD_DIR]         (BUILD_DIR defaults to build)
-# --quick: 3 rounds (2 of the slow ones), shorter runs, about 12 minutes; the default: 5 rounds
+# --quick: 3 rounds (2 of the slow ones), shorter runs, about 15 minutes; the default: 5 rounds
 # (3), about 30 minutes.
 # Every cell is the median of the rounds with their min–max; a ratio is the median (min–max) of
 # the per-round ratios, ours and the peer measured back to back in the same round. Whole-process
