@@ -11,8 +11,9 @@
 //                                            the first and the tenth minute
 // Each warms up for 10 s of game time first (the bubble count is steady from 7.5 s on); the
 // timed part is 6000 frames (100 s of game time) by default, like the peers. Counters: bubbles
-// alive, heap allocations per frame, peak resident memory (VmHWM, kB). bench/home/run.sh runs
-// these and the peers side by side.
+// alive, heap allocations per frame, peak resident memory (VmHWM, kB). SP_BENCH_CONTENT names
+// another content folder (bench/run.sh's copies with more bubble spawners); bench/run.sh runs
+// these beside the peers.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -39,6 +40,12 @@ long statusKb(const char* key) {
     return -1;
 }
 
+// The built content, or the folder SP_BENCH_CONTENT names.
+std::string contentDir() {
+    const char* given = std::getenv("SP_BENCH_CONTENT");
+    return given && *given ? given : SP_BENCH_CONTENT_DIR;
+}
+
 bool haveDisplay() {
     const char* x = std::getenv("DISPLAY");
     return x && *x;
@@ -50,7 +57,7 @@ bool haveDisplay() {
 // kitten, the buttons and the hint): the peers' own workload, drifting bubbles on a cleared screen.
 struct HomeRun : BenchGame {
     explicit HomeRun(bool draw, bool bubblesOnly = false)
-        : BenchGame("home_bench", makeDisplay(draw), SP_BENCH_CONTENT_DIR, kWidth, kHeight) {
+        : BenchGame("home_bench", makeDisplay(draw), contentDir(), kWidth, kHeight) {
         engine->store().setInt("Sound", 0);  // music on, as on a first start
         load("Home");
         if (bubblesOnly) hideAllButBubbles();
@@ -66,11 +73,11 @@ struct HomeRun : BenchGame {
     }
     static std::unique_ptr<Display> makeDisplay(bool draw) {
         if (!draw) return nullptr;
-        if (!haveDisplay()) return headless("home_bench", kWidth, kHeight, SP_BENCH_CONTENT_DIR);
+        if (!haveDisplay()) return headless("home_bench", kWidth, kHeight, contentDir());
         // The pictures and shaders come from the built content wherever the bench is started,
         // and a missing one stops the run: a placeholder would be measured in its place.
         RenderSetup setup;
-        setup.contentRoot = SP_BENCH_CONTENT_DIR;
+        setup.contentRoot = contentDir();
         setup.onError = [](const std::string& problem) { die("home_bench", problem); };
         std::string error;
         std::unique_ptr<Display> window = Display::createWindow(kWidth, kHeight, false, &error, setup);

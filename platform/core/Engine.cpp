@@ -144,7 +144,9 @@ void Engine::traceProfile() {
     if (!profiling_ || !trace_.enabled()) return;
     nlohmann::json us = nlohmann::json::array();
     for (int i = 0; i < 11; ++i) us.push_back(phaseStarts_[i + 1] - phaseStarts_[i]);
-    trace_.event("profile", {{"us", std::move(us)}});
+    int64_t wall = previousFrameStart_ ? phaseStarts_[0] - previousFrameStart_ : 0;
+    previousFrameStart_ = phaseStarts_[0];
+    trace_.event("profile", {{"us", std::move(us)}, {"wall_us", wall}});
 }
 
 void Engine::stepPhysics(float dt) {

@@ -24,7 +24,9 @@
 //                  the log shows the counts of console lines it folded (Log.h)
 // Nothing here is threaded: hooks, handlers, sequences and scheduled calls interleave only at
 // these phase boundaries. With setProfiling(true) and a trace open, each frame ends with a trace
-// event of kind "profile" whose "us" holds the microseconds phases 1 to 11 took, in this order.
+// event of kind "profile" whose "us" holds the microseconds phases 1 to 11 took, in this order,
+// and whose "wall_us" is the wall time since the previous frame began (the whole previous frame:
+// what the loop did around the engine too, such as presenting and pacing; 0 on the first).
 #pragma once
 
 #include <functional>
@@ -224,6 +226,7 @@ private:
     std::vector<Contact> contacts_;
     bool profiling_ = false;
     int64_t phaseStarts_[12] = {};  // steady-clock microseconds as each phase began, then the end
+    int64_t previousFrameStart_ = 0;  // phaseStarts_[0] of the frame before, 0 before the first
     ObjectHandle touched_;
     bool wasHeld_ = false;
     int loadingDepth_ = 0;

@@ -39,6 +39,8 @@ check "profiled run exits 0" test $? = 0
 check "one profile event per frame" test "$(grep -c '"kind":"profile"' "$out/p.jsonl")" = 5
 check "each profile lists eleven phases" \
   test "$(grep -cE '"kind":"profile","t":[0-9.e-]+,"us":\[([0-9]+,){10}[0-9]+\]' "$out/p.jsonl")" = 5
+check "each profile gives the wall time since the frame before (none before the first)" \
+  test "$(grep '"kind":"profile"' "$out/p.jsonl" | grep -o '"wall_us":[0-9]*' | sed 's/.*://; s/^[1-9][0-9]*$/n/' | tr '\n' ' ')" = "0 n n n n "
 check "profiles go in frame order" \
   test "$(grep '"kind":"profile"' "$out/p.jsonl" | grep -o '"frame":[0-9]*' | tr -d '"frame:' | tr '\n' ' ')" = "0 1 2 3 4 "
 expect_exit2 "profile without a trace" --profile
