@@ -166,6 +166,9 @@ struct GameRun::State {
     EngineOptions eo;
     ClassRegistry registry;
     RenderSetup setup;
+    std::unique_ptr<SceneDocuments> startDocuments;  // read for the pictures, kept for the loads
+    std::string displayNote;  // why there is no window, or no picture at all
+    std::string setupNote;    // what the renderer chose (raster threads)
     Engine* engineForErrors = nullptr;
     std::unique_ptr<Display> display;
     std::unique_ptr<Engine> engine;
@@ -200,6 +203,15 @@ Engine& GameRun::engine() { return *s_->engine; }
 BatterySaver& GameRun::batterySaver() { return s_->saver; }
 
 int GameRun::setUp() {
+    for (auto part : {&GameRun::openScreen, &GameRun::startEngine, &GameRun::startScenes, &GameRun::preparePlayers}) {
+        if (int code = (this->*part)()) return code;
+    }
+    return 0;
+}
+
+// The folders, the classes scene files name, and the window or the offscreen surface (the first
+// scene's pictures read ahead while it opens).
+int GameRun::openScreen() {
     State& s = *s_;
     const Options& o = s.o;
     EngineOptions& eo = s.eo;
@@ -225,26 +237,32 @@ int GameRun::setUp() {
     addEngineComponents(s.registry);
     addPhysicsComponents(s.registry);
     addGameBehaviours(s.registry);
-    SceneDocuments startDocuments(eo.contentDir);
-    s.setup.pictures = readStartPicturesAhead(eo.contentDir, o.scene, s.registry, startDocuments);
-    std::string displayNote, setupNote;
-    s.setup.onInfo = [&setupNote](const std::string& note) { setupNote = note; };
-    s.display = openDisplay(o, s.headless, s.setup, displayNote);
-    s.setup.onInfo = nullptr;
+    s.startDocuments = std::make_unique<SceneDocuments>(eo.contentDir);
+    s.setup.pictures = readStartPicturesAhead(eo.contentDir, o.scene, s.registry, *s.startDocuments);
+    s.setup.onInfo = [&s](const std::string& note) { s.setupNote = note; };
+    s.display = openDisplay(o, s.headless, s.setup, s.displayNote);
     if (s.display) {
         eo.screenWidth = s.display->width();
         eo.screenHeight = s.display->height();
     }
-    if (!s.display && !o.screenshots.empty()) return fail("sudsypaws: --screenshot: " + displayNote, 1);
+    if (!s.display && !o.screenshots.empty()) return fail("sudsypaws: --screenshot: " + s.displayNote, 1);
+    return 0;
+}
 
-    s.engine = std::make_unique<Engine>(eo, &s.registry);
+// The engine with its trace and the services the run plugs into it.
+int GameRun::startEngine() {
+    State& s = *s_;
+    const Options& o = s.o;
+    std::string error;
+    s.engine = std::make_unique<Engine>(s.eo, &s.registry);
     Engine& engine = *s.engine;
     s.engineForErrors = &engine;
-    engine.scenes().keepDocuments(std::move(startDocuments));
+    engine.scenes().keepDocuments(std::move(*s.startDocuments));  // each start scene is read once
+    s.startDocuments.reset();
     if (!o.traceFile.empty() && !engine.trace().open(o.traceFile, &error)) return fail("sudsypaws: --trace: " + error);
     engine.setProfiling(o.profile);
-    if (!displayNote.empty()) engine.log().warning(displayNote);
-    if (!setupNote.empty()) engine.log().info("sudsypaws: " + setupNote);
+    if (!s.displayNote.empty()) engine.log().warning(s.displayNote);
+    if (!s.setupNote.empty()) engine.log().info("sudsypaws: " + s.setupNote);
 
     // No advertising package and, headless or when asked, no browser: both only record.
     // Headless, the screen is drawn only for the pictures taken of it (unless asked to draw it
@@ -255,11 +273,20 @@ int GameRun::setUp() {
                                                                .adStrip = o.adStrip,
                                                                .editor = o.editor,
                                                                .screenOnDemand = s.headless && !o.drawEveryFrame});
-    GameServices& services = *s.services;
     engine.log().info("sudsypaws: " + std::string(s.headless ? "headless " : "window ") +
-                      std::to_string(eo.screenWidth) + "x" + std::to_string(eo.screenHeight) +
-                      (services.audio().isNull() ? ", silent" : ", with sound"));
+                      std::to_string(s.eo.screenWidth) + "x" + std::to_string(s.eo.screenHeight) +
+                      (s.services->audio().isNull() ? ", silent" : ", with sound"));
+    return 0;
+}
 
+// The input script, the first scene and the settings read once the run is sure to go ahead.
+int GameRun::startScenes() {
+    State& s = *s_;
+    const Options& o = s.o;
+    Engine& engine = *s.engine;
+    GameServices& services = *s.services;
+    const std::string& contentDir = s.eo.contentDir;
+    std::string error;
     s.scripted = !o.inputFile.empty();
     if (s.scripted && !s.script.load(o.inputFile, error)) return fail("sudsypaws: --input: " + error);
     if (!engine.scenes().readBuildList(&error)) return fail("sudsypaws: " + error);
@@ -272,14 +299,21 @@ int GameRun::setUp() {
         return fail("sudsypaws: --trace: " + why);
     }
     // Read once the run is sure to go ahead; a broken file leaves the links dead, not the game.
-    if (!services.readLinkSettings(eo.contentDir, &error)) engine.log().error(error);
-    if (!services.readGateSetting(eo.contentDir, GateBuild::Desktop, &error)) engine.log().error(error);
-    if (!services.readSnapshotSetting(eo.contentDir, &error)) engine.log().error(error);
+    if (!services.readLinkSettings(contentDir, &error)) engine.log().error(error);
+    if (!services.readGateSetting(contentDir, GateBuild::Desktop, &error)) engine.log().error(error);
+    if (!services.readSnapshotSetting(contentDir, &error)) engine.log().error(error);
     if (o.parentalGate >= 0) services.gate().setEnabled(o.parentalGate == 1);
-    services.chooseLanguage(eo.contentDir, o.language, systemLocale());
+    services.chooseLanguage(contentDir, o.language, systemLocale());
     s.saver.setOn(saverOnAtStart(o.batterySaver, engine, s.display.get()));
     engine.setService<BatterySaver>(&s.saver);
+    return 0;
+}
 
+// The frame clock and pacing, and whoever plays: the built-in player or the monkey.
+int GameRun::preparePlayers() {
+    State& s = *s_;
+    const Options& o = s.o;
+    std::string error;
     s.realTime = !s.headless && o.fixedDt <= 0;
     // A window is held to the display's refresh (by vsync, or by sleeping where vsync is not
     // honoured) so that it does not burn a core; --no-vsync leaves it uncapped for benchmarks.
@@ -288,19 +322,19 @@ int GameRun::setUp() {
     s.fixedDt = o.fixedDt > 0 ? static_cast<float>(o.fixedDt) : Engine::kFixedStep;
     s.last = std::chrono::steady_clock::now();
     AutoplayPlan plan;
-    if (o.autoplay && !plan.read(eo.contentDir + "/autoplay/plan.json", &error))
+    if (o.autoplay && !plan.read(s.eo.contentDir + "/autoplay/plan.json", &error))
         return fail("sudsypaws: --autoplay: " + error);
     s.player = std::make_unique<Autoplay>(std::move(plan));
     s.player->setHintPauses(o.hintPauses);
     if (o.monkey) {
         // Every scene of the build list gets an equal share of the run (a minute each without --frames).
-        long share = o.frames > 0 ? std::max(60L, o.frames / std::max(1, engine.scenes().sceneCount())) : 3600;
-        s.monkey = std::make_unique<Monkey>(engine, o.monkeySeed, share);
+        long share = o.frames > 0 ? std::max(60L, o.frames / std::max(1, s.engine->scenes().sceneCount())) : 3600;
+        s.monkey = std::make_unique<Monkey>(*s.engine, o.monkeySeed, share);
     }
     if (!o.galleryDir.empty() && !prepareFolder(o.galleryDir, "--gallery", error)) return fail(error);
     // In a window played in real time the first frame shows without waiting for the sounds it
     // starts (the music): their files are read, and they start, as the second frame begins.
-    services.audio().holdFirstReads(s.realTime);
+    s.services->audio().holdFirstReads(s.realTime);
     return 0;
 }
 
@@ -379,7 +413,10 @@ float GameRun::nextDt(int framesLeft) {
 bool GameRun::step() {
     State& s = *s_;
     if (s.ended) return false;
-    if (s.display && !s.display->pollEvents(s.touch)) return false;  // the window was closed
+    if (s.display && !s.display->pollEvents(s.touch)) {  // the window was closed
+        s.ended = true;
+        return false;
+    }
     Engine& engine = *s.engine;
     GameServices& services = *s.services;
     const Options& o = s.o;

@@ -41,6 +41,10 @@ public:
     BatterySaver& batterySaver();
 
 private:
+    int openScreen();
+    int startEngine();
+    int startScenes();
+    int preparePlayers();
     void feedInput();
     void savePictures();
     bool ends();
