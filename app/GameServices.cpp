@@ -49,9 +49,12 @@ GameServices::GameServices(Engine& engine, Display* display, const ServiceOption
         gateOverlay_ = std::make_unique<GateOverlay>(frame, *graphics, gate_, [this] { return renderer_->screenDrawn(); });
         engine.setRenderer(gateOverlay_.get());
         // The advert strip draws over the screen each frame, so it keeps the screen drawn.
+        // A snapshot taken in a frame whose screen is not drawn (on demand, or left unshown
+        // by the battery saver) draws it first.
+        if (!adStrip_) snapshots_->setBeforeRead([this] { renderer_->drawScreenNow(engine_); });
         if (options.screenOnDemand && !adStrip_) {
+            screenOnDemand_ = true;
             renderer_->setScreenOnDemand(true);
-            snapshots_->setBeforeRead([this] { renderer_->drawScreenNow(engine_); });
         }
         engine.setService<Graphics>(graphics);
     }
@@ -75,6 +78,11 @@ GameServices::~GameServices() {
 
 void GameServices::wantScreen() {
     if (renderer_) renderer_->wantScreen();
+}
+
+void GameServices::showScreen(bool shown) {
+    // The advert strip draws over the screen each frame, so it keeps the screen drawn.
+    if (renderer_ && !adStrip_ && !screenOnDemand_) renderer_->setScreenOnDemand(!shown);
 }
 
 bool GameServices::readLinkSettings(const std::string& contentDir, std::string* error) {

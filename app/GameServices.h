@@ -58,6 +58,10 @@ public:
     bool readLinkSettings(const std::string& contentDir, std::string* error);
     // With the screen on demand, the next frame draws the screen too (its picture is saved).
     void wantScreen();
+    // Whether the next frames are shown: a window's frame that the battery saver leaves unshown
+    // draws only what later frames read (see SceneRenderer.h); pictures asked for with
+    // wantScreen() are still drawn. A run whose screen is on demand anyway is left so.
+    void showScreen(bool shown);
     // Reads content/settings/gate.json for `build`; false with `error` set when it is broken
     // (the build's default then holds). The parents' choice in the store comes over it.
     bool readGateSetting(const std::string& contentDir, GateBuild build, std::string* error);
@@ -95,6 +99,7 @@ private:
     std::unique_ptr<GateOverlay> gateOverlay_;
     NoCameras cameras_;
     std::unique_ptr<Snapshots> snapshots_;
+    bool screenOnDemand_ = false;
 };
 
 }  // namespace sp

@@ -17,11 +17,13 @@
 #include "InputScript.h"
 #include "Monkey.h"
 #include "StartPictures.h"
+#include "core/BatterySaver.h"
 #include "core/Engine.h"
 #include "core/FramePacer.h"
 #include "core/SceneFile.h"
 #include "core/Scenes.h"
 #include "lang/Locale.h"
+#include "menu/CornerSettings.h"
 #include "physics/Physics2D.h"
 #include "render/Display.h"
 #include "render/PictureLoader.h"
@@ -123,13 +125,22 @@ struct RunFailures {
 };
 
 // Sleeps as long as the pacer asks, and says once how the window is paced. `shown`: the frame
-// was presented (one that repeated the last was not, and nothing held the loop for it).
-void pace(FramePacer& pacer, Engine& engine, bool shown) {
+// was presented (one that repeated the last was not, and nothing held the loop for it);
+// `frames`: the frames of game time the picture covered.
+void pace(FramePacer& pacer, Engine& engine, bool shown, int frames) {
     FramePacer::Mode before = pacer.mode();
     auto now = FramePacer::Clock::now();
-    auto wait = shown ? pacer.afterPresent(now) : pacer.afterUnshownFrame(now);
+    auto wait = shown ? pacer.afterPresent(now, frames) : pacer.afterUnshownFrame(now, frames);
     if (before != pacer.mode()) engine.log().info(std::string("sudsypaws: frame pacing: ") + describe(pacer.mode()));
     if (wait > FramePacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
+}
+
+// The battery saver's state at start: the command line's choice, else the parents' one, else
+// on while the device runs on its battery.
+bool saverOnAtStart(SaverChoice choice, Engine& engine, const Display* display) {
+    if (choice == SaverChoice::On || choice == SaverChoice::Off) return choice == SaverChoice::On;
+    int stored = choice == SaverChoice::Setting ? CornerSettings::batterySaver(engine.store(), engine.log()) : -1;
+    return stored >= 0 ? stored == 1 : display && display->onBattery();
 }
 
 }  // namespace
@@ -148,8 +159,62 @@ bool loadStartScene(Engine& engine, const std::string& nameOrIndex, std::string*
     return scenes.loadNow(nameOrIndex, error);
 }
 
-int runGame(const Options& o) {
+// Everything a run holds between its frames.
+struct GameRun::State {
+    explicit State(const Options& options) : o(options) {}
+    const Options& o;
     EngineOptions eo;
+    ClassRegistry registry;
+    RenderSetup setup;
+    std::unique_ptr<SceneDocuments> startDocuments;  // read for the pictures, kept for the loads
+    std::string displayNote;  // why there is no window, or no picture at all
+    std::string setupNote;    // what the renderer chose (raster threads)
+    Engine* engineForErrors = nullptr;
+    std::unique_ptr<Display> display;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<GameServices> services;
+    bool headless = false;
+    bool realTime = false;  // frame times from the clock, not fixed
+    bool paced = false;
+    float fixedDt = Engine::kFixedStep;
+    std::unique_ptr<FramePacer> pacer;
+    BatterySaver saver;
+    std::chrono::steady_clock::time_point last;
+    float owed = 0;  // seconds of real time not yet given to a frame
+    TouchState touch;
+    InputScript script;
+    bool scripted = false;
+    std::unique_ptr<Autoplay> player;
+    std::unique_ptr<Monkey> monkey;
+    int galleryCount = 0;
+    RunFailures failures;
+    long frame = 0;
+    long shown = 0;
+    bool wasHeld = false;  // the last frame's touch was held
+    bool ended = false;
+};
+
+GameRun::GameRun(const Options& options) : s_(std::make_unique<State>(options)) {}
+GameRun::~GameRun() = default;
+
+long GameRun::frames() const { return s_->frame; }
+long GameRun::shownFrames() const { return s_->shown; }
+Engine& GameRun::engine() { return *s_->engine; }
+BatterySaver& GameRun::batterySaver() { return s_->saver; }
+
+int GameRun::setUp() {
+    for (auto part : {&GameRun::openScreen, &GameRun::startEngine, &GameRun::startScenes, &GameRun::preparePlayers}) {
+        if (int code = (this->*part)()) return code;
+    }
+    return 0;
+}
+
+// The folders, the classes scene files name, and the window or the offscreen surface (the first
+// scene's pictures read ahead while it opens).
+int GameRun::openScreen() {
+    State& s = *s_;
+    const Options& o = s.o;
+    EngineOptions& eo = s.eo;
     eo.contentDir = o.contentDir.empty() ? SP_CONTENT_DIR : o.contentDir;
     eo.dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     eo.seed = o.seedGiven ? o.seed : std::random_device{}();
@@ -159,55 +224,74 @@ int runGame(const Options& o) {
     if (!std::filesystem::is_directory(eo.contentDir)) return fail("sudsypaws: --content: no content folder at '" + eo.contentDir + "'");
     if (!prepareFolder(eo.dataDir, "--data-dir", error)) return fail(error);
 
-    bool headless = o.headless || !haveDisplay();
-    Engine* engineForErrors = nullptr;
-    RenderSetup setup;
-    setup.contentRoot = eo.contentDir;
-    setup.drawCaches = o.drawCaches;
-    setup.onError = [&engineForErrors](const std::string& e) {
-        if (engineForErrors) {
-            engineForErrors->log().error(e);
+    s.headless = o.headless || !haveDisplay();
+    s.setup.contentRoot = eo.contentDir;
+    s.setup.drawCaches = o.drawCaches;
+    s.setup.onError = [&s](const std::string& e) {
+        if (s.engineForErrors) {
+            s.engineForErrors->log().error(e);
         } else {
             std::fprintf(stderr, "[error] %s\n", terminalSafe(e).c_str());
         }
     };
-    ClassRegistry registry;
-    addEngineComponents(registry);
-    addPhysicsComponents(registry);
-    addGameBehaviours(registry);
-    SceneDocuments startDocuments(eo.contentDir);
-    setup.pictures = readStartPicturesAhead(eo.contentDir, o.scene, registry, startDocuments);
-    std::string displayNote, setupNote;
-    setup.onInfo = [&setupNote](const std::string& note) { setupNote = note; };
-    std::unique_ptr<Display> display = openDisplay(o, headless, setup, displayNote);
-    if (display) {
-        eo.screenWidth = display->width();
-        eo.screenHeight = display->height();
+    addEngineComponents(s.registry);
+    addPhysicsComponents(s.registry);
+    addGameBehaviours(s.registry);
+    s.startDocuments = std::make_unique<SceneDocuments>(eo.contentDir);
+    s.setup.pictures = readStartPicturesAhead(eo.contentDir, o.scene, s.registry, *s.startDocuments);
+    s.setup.onInfo = [&s](const std::string& note) { s.setupNote = note; };
+    s.display = openDisplay(o, s.headless, s.setup, s.displayNote);
+    if (s.display) {
+        eo.screenWidth = s.display->width();
+        eo.screenHeight = s.display->height();
     }
-    if (!display && !o.screenshots.empty()) return fail("sudsypaws: --screenshot: " + displayNote, 1);
+    if (!s.display && !o.screenshots.empty()) return fail("sudsypaws: --screenshot: " + s.displayNote, 1);
+    return 0;
+}
 
-    Engine engine(eo, &registry);
-    engine.scenes().keepDocuments(std::move(startDocuments));
-    engineForErrors = &engine;
+// The engine with its trace and the services the run plugs into it.
+int GameRun::startEngine() {
+    State& s = *s_;
+    const Options& o = s.o;
+    std::string error;
+    s.engine = std::make_unique<Engine>(s.eo, &s.registry);
+    Engine& engine = *s.engine;
+    s.engineForErrors = &engine;
+    engine.scenes().keepDocuments(std::move(*s.startDocuments));  // each start scene is read once
+    s.startDocuments.reset();
     if (!o.traceFile.empty() && !engine.trace().open(o.traceFile, &error)) return fail("sudsypaws: --trace: " + error);
     engine.setProfiling(o.profile);
-    if (!displayNote.empty()) engine.log().warning(displayNote);
-    if (!setupNote.empty()) engine.log().info("sudsypaws: " + setupNote);
+    if (!s.displayNote.empty()) engine.log().warning(s.displayNote);
+    if (!s.setupNote.empty()) engine.log().info("sudsypaws: " + s.setupNote);
 
     // No advertising package and, headless or when asked, no browser: both only record.
     // Headless, the screen is drawn only for the pictures taken of it (unless asked to draw it
     // every frame, to measure the drawing).
-    GameServices services(engine, display.get(),
-                          {headless, headless || o.noOpenLinks, o.adStrip, o.editor, headless && !o.drawEveryFrame});
-    engine.log().info("sudsypaws: " + std::string(headless ? "headless " : "window ") + std::to_string(eo.screenWidth) +
-                      "x" + std::to_string(eo.screenHeight) + (services.audio().isNull() ? ", silent" : ", with sound"));
+    s.services = std::make_unique<GameServices>(engine, s.display.get(),
+                                                ServiceOptions{.nullAudio = s.headless,
+                                                               .recordLinks = s.headless || o.noOpenLinks,
+                                                               .adStrip = o.adStrip,
+                                                               .editor = o.editor,
+                                                               .screenOnDemand = s.headless && !o.drawEveryFrame});
+    engine.log().info("sudsypaws: " + std::string(s.headless ? "headless " : "window ") +
+                      std::to_string(s.eo.screenWidth) + "x" + std::to_string(s.eo.screenHeight) +
+                      (s.services->audio().isNull() ? ", silent" : ", with sound"));
+    return 0;
+}
 
-    InputScript script;
-    bool scripted = !o.inputFile.empty();
-    if (scripted && !script.load(o.inputFile, error)) return fail("sudsypaws: --input: " + error);
+// The input script, the first scene and the settings read once the run is sure to go ahead.
+int GameRun::startScenes() {
+    State& s = *s_;
+    const Options& o = s.o;
+    Engine& engine = *s.engine;
+    GameServices& services = *s.services;
+    const std::string& contentDir = s.eo.contentDir;
+    std::string error;
+    s.scripted = !o.inputFile.empty();
+    if (s.scripted && !s.script.load(o.inputFile, error)) return fail("sudsypaws: --input: " + error);
     if (!engine.scenes().readBuildList(&error)) return fail("sudsypaws: " + error);
     if (!loadStartScene(engine, o.scene, &error)) return fail("sudsypaws: " + error);
-    if (setup.pictures) setup.pictures->dropUntaken();  // read ahead, and not in the scene after all
+    if (s.setup.pictures) s.setup.pictures->dropUntaken();  // read ahead, and not in the scene after all
     // The first lines are out: a trace that cannot take them (a full disk) is refused at start.
     if (engine.trace().enabled() && !engine.trace().flush()) {
         std::string why = engine.trace().error();
@@ -215,96 +299,177 @@ int runGame(const Options& o) {
         return fail("sudsypaws: --trace: " + why);
     }
     // Read once the run is sure to go ahead; a broken file leaves the links dead, not the game.
-    if (!services.readLinkSettings(eo.contentDir, &error)) engine.log().error(error);
-    if (!services.readGateSetting(eo.contentDir, GateBuild::Desktop, &error)) engine.log().error(error);
-    if (!services.readSnapshotSetting(eo.contentDir, &error)) engine.log().error(error);
+    if (!services.readLinkSettings(contentDir, &error)) engine.log().error(error);
+    if (!services.readGateSetting(contentDir, GateBuild::Desktop, &error)) engine.log().error(error);
+    if (!services.readSnapshotSetting(contentDir, &error)) engine.log().error(error);
     if (o.parentalGate >= 0) services.gate().setEnabled(o.parentalGate == 1);
-    services.chooseLanguage(eo.contentDir, o.language, systemLocale());
+    services.chooseLanguage(contentDir, o.language, systemLocale());
+    s.saver.setOn(saverOnAtStart(o.batterySaver, engine, s.display.get()));
+    engine.setService<BatterySaver>(&s.saver);
+    return 0;
+}
 
-    bool realTime = !headless && o.fixedDt <= 0;
+// The frame clock and pacing, and whoever plays: the built-in player or the monkey.
+int GameRun::preparePlayers() {
+    State& s = *s_;
+    const Options& o = s.o;
+    std::string error;
+    s.realTime = !s.headless && o.fixedDt <= 0;
     // A window is held to the display's refresh (by vsync, or by sleeping where vsync is not
     // honoured) so that it does not burn a core; --no-vsync leaves it uncapped for benchmarks.
-    FramePacer pacer(display ? display->refreshRate() : 0);
-    bool paced = !headless && o.vsync;
-    float fixedDt = o.fixedDt > 0 ? static_cast<float>(o.fixedDt) : Engine::kFixedStep;
-    auto last = std::chrono::steady_clock::now();
-    TouchState touch;
+    s.pacer = std::make_unique<FramePacer>(s.display ? s.display->refreshRate() : 0);
+    s.paced = !s.headless && o.vsync;
+    s.fixedDt = o.fixedDt > 0 ? static_cast<float>(o.fixedDt) : Engine::kFixedStep;
+    s.last = std::chrono::steady_clock::now();
     AutoplayPlan plan;
-    if (o.autoplay && !plan.read(eo.contentDir + "/autoplay/plan.json", &error))
+    if (o.autoplay && !plan.read(s.eo.contentDir + "/autoplay/plan.json", &error))
         return fail("sudsypaws: --autoplay: " + error);
-    Autoplay player(std::move(plan));
-    player.setHintPauses(o.hintPauses);
-    std::unique_ptr<Monkey> monkey;
+    s.player = std::make_unique<Autoplay>(std::move(plan));
+    s.player->setHintPauses(o.hintPauses);
     if (o.monkey) {
         // Every scene of the build list gets an equal share of the run (a minute each without --frames).
-        long share = o.frames > 0 ? std::max(60L, o.frames / std::max(1, engine.scenes().sceneCount())) : 3600;
-        monkey = std::make_unique<Monkey>(engine, o.monkeySeed, share);
+        long share = o.frames > 0 ? std::max(60L, o.frames / std::max(1, s.engine->scenes().sceneCount())) : 3600;
+        s.monkey = std::make_unique<Monkey>(*s.engine, o.monkeySeed, share);
     }
-    int galleryCount = 0;
-    RunFailures failures;
     if (!o.galleryDir.empty() && !prepareFolder(o.galleryDir, "--gallery", error)) return fail(error);
     // In a window played in real time the first frame shows without waiting for the sounds it
     // starts (the music): their files are read, and they start, as the second frame begins.
-    services.audio().holdFirstReads(realTime);
-    for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-        if (frame == 1) services.audio().holdFirstReads(false);
-        if (display && !display->pollEvents(touch)) break;  // the window was closed
-        if (scripted) {
-            script.beforeFrame(frame, engine);
-        } else if (monkey) {
-            engine.input().setTouch(monkey->next());
-        } else if (o.autoplay) {
-            engine.input().setTouch(player.next(engine));
-        } else {
-            engine.input().setTouch(touch);
+    s.services->audio().holdFirstReads(s.realTime);
+    return 0;
+}
+
+// The touch the next frame plays: scripted, the monkey's, the built-in player's or the person's.
+void GameRun::feedInput() {
+    State& s = *s_;
+    Engine& engine = *s.engine;
+    if (s.scripted) {
+        s.script.beforeFrame(s.frame, engine);
+    } else if (s.monkey) {
+        engine.input().setTouch(s.monkey->next());
+    } else if (s.o.autoplay) {
+        engine.input().setTouch(s.player->next(engine));
+    } else {
+        engine.input().setTouch(s.touch);
+    }
+}
+
+// The pictures this frame is asked for: the gallery's and the screenshots'.
+void GameRun::savePictures() {
+    State& s = *s_;
+    const Options& o = s.o;
+    if (o.autoplay && s.display && !o.galleryDir.empty()) {
+        std::string moment = s.player->milestone();
+        if (!moment.empty()) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%02d-", ++s.galleryCount);
+            if (!saveScreenshot(s.display->graphics(), o.galleryDir + "/" + name + moment + ".png", *s.engine))
+                ++s.failures.screenshots;
         }
-        bool pictureDue = o.autoplay && !o.galleryDir.empty() && player.milestoneDue();
-        for (auto& shot : o.screenshots) pictureDue = pictureDue || shot.first == frame;
+    }
+    for (auto& [f, file] : o.screenshots) {
+        if (f == s.frame && s.display && !saveScreenshot(s.display->graphics(), file, *s.engine))
+            ++s.failures.screenshots;
+    }
+}
+
+// Whether the run ends after this frame.
+bool GameRun::ends() {
+    State& s = *s_;
+    const Options& o = s.o;
+    if (o.frames >= 0 && s.frame + 1 >= o.frames) return true;
+    if (s.scripted && s.script.afterFrame(s.frame, *s.engine)) return true;
+    bool alone = s.headless && o.frames < 0 && !s.scripted && !s.monkey;
+    if (alone && !o.autoplay) return true;  // headless with nothing to do: one frame
+    if (alone && o.autoplay) {
+        // Nobody watches and no length was given: the run ends with the visit, or fails
+        // where the player cannot finish it.
+        if (s.player->backHome(*s.engine)) return true;
+        if (s.frame + 1 >= kLongestAutoplayFrames) {
+            s.engine->log().error("sudsypaws: --autoplay: the visit did not come back home within " +
+                                  std::to_string(kLongestAutoplayFrames / 3600) + " minutes of game time");
+            s.failures.autoplayUnfinished = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The length of the next frame: fixed, or the real time since the last one, shared out evenly
+// over the frames of a picture (the battery saver's two). What a frame cut short leaves over
+// goes to the next one, so that game time follows the clock.
+float GameRun::nextDt(int framesLeft) {
+    State& s = *s_;
+    if (!s.realTime) return s.fixedDt;
+    auto now = std::chrono::steady_clock::now();
+    s.owed =
+        std::min(0.1f * static_cast<float>(framesLeft), s.owed + std::chrono::duration<float>(now - s.last).count());
+    s.last = now;
+    float dt = s.owed / static_cast<float>(framesLeft);
+    if (s.frame == 0 || dt <= 0) dt = Engine::kFixedStep;
+    s.owed = std::max(0.0f, s.owed - dt);
+    return dt;
+}
+
+bool GameRun::step() {
+    State& s = *s_;
+    if (s.ended) return false;
+    if (s.display && !s.display->pollEvents(s.touch)) {  // the window was closed
+        s.ended = true;
+        return false;
+    }
+    Engine& engine = *s.engine;
+    GameServices& services = *s.services;
+    const Options& o = s.o;
+    int frames = s.saver.framesPerPicture();
+    for (int i = 0; i < frames; ++i) {
+        if (o.frames >= 0 && s.frame >= o.frames) {
+            s.ended = true;
+            break;
+        }
+        if (s.frame == 1) services.audio().holdFirstReads(false);
+        feedInput();
+        bool held = engine.input().touch().held;
+        bool touched = held || s.wasHeld;  // held, or lifted in this frame
+        s.wasHeld = held;
+        bool shown = touched || i + 1 == frames;
+        bool pictureDue = o.autoplay && !o.galleryDir.empty() && s.player->milestoneDue();
+        for (auto& shot : o.screenshots) pictureDue = pictureDue || shot.first == s.frame;
         if (pictureDue) services.wantScreen();
-        float dt = fixedDt;
-        if (realTime) {
-            auto now = std::chrono::steady_clock::now();
-            dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-            last = now;
-            if (frame == 0 || dt <= 0) dt = Engine::kFixedStep;
-        }
+        services.showScreen(shown);
+        float dt = nextDt(frames - i);
+        s.saver.frame(dt, touched);
         engine.frame(dt);
         services.audio().update(dt);
         services.afterFrame();
-        if (o.autoplay && display && !o.galleryDir.empty()) {
-            std::string moment = player.milestone();
-            if (!moment.empty()) {
-                char name[32];
-                std::snprintf(name, sizeof name, "%02d-", ++galleryCount);
-                if (!saveScreenshot(display->graphics(), o.galleryDir + "/" + name + moment + ".png", engine))
-                    ++failures.screenshots;
-            }
+        savePictures();
+        s.failures.checkTrace(engine);
+        if (s.monkey) s.monkey->afterFrame();
+        if (shown) {
+            bool presented = s.display && s.display->present();
+            if (s.paced) pace(*s.pacer, engine, presented, i + 1);
+            ++s.shown;
         }
-        for (auto& [f, file] : o.screenshots) {
-            if (f == frame && display && !saveScreenshot(display->graphics(), file, engine)) ++failures.screenshots;
-        }
-        failures.checkTrace(engine);
-        if (monkey) monkey->afterFrame();
-        bool shown = display && display->present();
-        if (paced) pace(pacer, engine, shown);
-        if (scripted && script.afterFrame(frame, engine)) break;
-        if (headless && o.frames < 0 && !scripted && !o.autoplay && !monkey) break;  // headless with nothing to do: one frame
-        if (headless && o.frames < 0 && !scripted && !monkey && o.autoplay) {
-            // Nobody watches and no length was given: the run ends with the visit, or fails
-            // where the player cannot finish it.
-            if (player.backHome(engine)) break;
-            if (frame + 1 >= kLongestAutoplayFrames) {
-                engine.log().error("sudsypaws: --autoplay: the visit did not come back home within " +
-                                   std::to_string(kLongestAutoplayFrames / 3600) + " minutes of game time");
-                failures.autoplayUnfinished = true;
-                break;
-            }
-        }
+        s.ended = ends();
+        ++s.frame;
+        if (s.ended || shown) break;
     }
-    failures.scriptEvents = script.failedEvents();
-    if (monkey && !monkey->finish()) failures.unexpectedErrors = true;
-    if (display) display->leaveToExit();  // the process ends when this returns
-    return failures.exitCode(engine);
+    return !s.ended;
+}
+
+int GameRun::finish() {
+    State& s = *s_;
+    s.failures.scriptEvents = s.script.failedEvents();
+    if (s.monkey && !s.monkey->finish()) s.failures.unexpectedErrors = true;
+    if (s.display) s.display->leaveToExit();  // the process ends when this returns
+    return s.failures.exitCode(*s.engine);
+}
+
+int runGame(const Options& options) {
+    GameRun run(options);
+    if (int code = run.setUp()) return code;
+    while (run.step()) {
+    }
+    return run.finish();
 }
 
 }  // namespace sp

@@ -37,38 +37,144 @@ bool parseSize(const std::string& s, int& w, int& h) {
     return true;
 }
 
+bool parseSeed(const std::string& s, uint64_t& out) {
+    long v = 0;
+    if (!parseLong(s, v, 0, 2147483647L)) return false;
+    out = static_cast<uint64_t>(v);
+    return true;
+}
+
+bool parseScreenshot(const std::string& s, Options& o) {
+    size_t colon = s.find(':');
+    long frame = 0;
+    if (colon == s.npos || !parseLong(s.substr(0, colon), frame, 0, 1000000000L) || colon + 1 >= s.size()) return false;
+    o.screenshots.emplace_back(frame, s.substr(colon + 1));
+    return true;
+}
+
+bool notEmpty(const std::string& s, std::string& out) {
+    out = s;
+    return !s.empty();
+}
+
+// One option of the command line. `apply` stores the value (an empty string for a flag) and
+// answers false when it cannot be used; `expected` then says what was expected instead.
+struct OptionSpec {
+    const char* name;
+    const char* argument;  // null for a flag
+    const char* help;      // lines after the first are indented under it
+    const char* expected;
+    bool (*apply)(Options& o, const std::string& value);
+};
+
+// The command line, in the order --help lists it.
+constexpr OptionSpec kOptions[] = {
+    {"--headless", nullptr, "no window: draw offscreen (the default with no display)", "",
+     [](Options& o, const std::string&) { return o.headless = true; }},
+    {"--size", "WxH", "screen size in pixels (default 1080x1920 headless, the window's size otherwise)",
+     "WxH like 1080x1920",
+     [](Options& o, const std::string& v) { return o.sizeGiven = parseSize(v, o.width, o.height); }},
+    {"--scene", "NAME|INDEX", "first scene (default 0, the home screen)", "a scene name or build index",
+     [](Options& o, const std::string& v) { return notEmpty(v, o.scene); }},
+    {"--frames", "N", "quit after N frames", "a whole number >= 0",
+     [](Options& o, const std::string& v) { return parseLong(v, o.frames, 0, 1000000000L); }},
+    {"--fixed-dt", "S", "a fixed frame time in seconds (default 1/60 headless)", "seconds in (0, 1]",
+     [](Options& o, const std::string& v) { return parseDouble(v, o.fixedDt); }},
+    {"--seed", "N", "seed of the random generator", "a whole number >= 0",
+     [](Options& o, const std::string& v) { return o.seedGiven = parseSeed(v, o.seed); }},
+    {"--data-dir", "DIR", "persistent data folder (default ~/.local/share/sudsypaws)", "a folder",
+     [](Options& o, const std::string& v) { return notEmpty(v, o.dataDir); }},
+    {"--content", "DIR", "content folder (default the one the build made)", "a folder",
+     [](Options& o, const std::string& v) { return notEmpty(v, o.contentDir); }},
+    {"--input", "FILE", "scripted touches, one event a line (see README)", "a file",
+     [](Options& o, const std::string& v) { return notEmpty(v, o.inputFile); }},
+    {"--trace", "FILE", "write what happens as JSON Lines", "a file",
+     [](Options& o, const std::string& v) { return notEmpty(v, o.traceFile); }},
+    {"--profile", nullptr, "with --trace: each frame's phase durations in microseconds", "",
+     [](Options& o, const std::string&) { return o.profile = true; }},
+    {"--screenshot", "F:FILE", "save frame F as a PNG (repeatable)", "FRAME:FILE like 30:shot.png",
+     [](Options& o, const std::string& v) { return parseScreenshot(v, o); }},
+    {"--autoplay", nullptr,
+     "a built-in player plays the game through the touch input (headless\n"
+     "and without --frames it ends when the visit is back home)",
+     "", [](Options& o, const std::string&) { return o.autoplay = true; }},
+    {"--monkey", "SEED",
+     "soak: random taps, drags and holds through every scene, with\n"
+     "a report each minute of game time; exit 1 on an unexpected error",
+     "a seed, a whole number >= 0",
+     [](Options& o, const std::string& v) { return o.monkey = parseSeed(v, o.monkeySeed); }},
+    {"--gallery", "DIR", "with --autoplay: save a screenshot at each stage into DIR", "a folder",
+     [](Options& o, const std::string& v) { return notEmpty(v, o.galleryDir); }},
+    {"--hint-pauses", nullptr,
+     "with --autoplay: before the first press of each action the idle\n"
+     "hint shows, wait 5 s untouched; the gallery is then of the hints",
+     "", [](Options& o, const std::string&) { return o.hintPauses = true; }},
+    {"--no-open-links", nullptr, "record links instead of opening them", "",
+     [](Options& o, const std::string&) { return o.noOpenLinks = true; }},
+    {"--ad-strip", nullptr, "show a placeholder strip where the banner advert would stand", "",
+     [](Options& o, const std::string&) { return o.adStrip = true; }},
+    {"--editor", nullptr, "run as in the development editor: the share button only saves", "",
+     [](Options& o, const std::string&) { return o.editor = true; }},
+    {"--parental-gate", "on|off", "a grown-up's question before links and shares (default: settings/gate.json)",
+     "on or off",
+     [](Options& o, const std::string& v) {
+         o.parentalGate = v == "on" ? 1 : 0;
+         return v == "on" || v == "off";
+     }},
+    {"--battery-saver", "on|off|auto",
+     "30 frames a second after 10 s without a touch (default: the parents'\n"
+     "choice, else on when running on battery; auto: on battery only)",
+     "on, off or auto",
+     [](Options& o, const std::string& v) {
+         o.batterySaver = v == "on" ? SaverChoice::On : v == "off" ? SaverChoice::Off : SaverChoice::Auto;
+         return v == "on" || v == "off" || v == "auto";
+     }},
+    {"--language", "CODE", "the kitten's language: en, es, fr, de, pt, it (default: LC_ALL, LC_MESSAGES, LANG)",
+     "a language code such as es", [](Options& o, const std::string& v) { return notEmpty(v, o.language); }},
+    {"--no-vsync", nullptr, "run the window uncapped: no vsync, no 60 Hz pacing (benchmarks)", "",
+     [](Options& o, const std::string&) {
+         o.vsync = false;
+         return true;
+     }},
+    {"--draw-every-frame", nullptr, "headless: draw the screen every frame, not only for pictures of it", "",
+     [](Options& o, const std::string&) { return o.drawEveryFrame = true; }},
+    {"--no-draw-caches", nullptr, "draw every picture every frame (no cached layers, nothing left out)", "",
+     [](Options& o, const std::string&) {
+         o.drawCaches = false;
+         return true;
+     }},
+};
+
+constexpr size_t kHelpColumn = 24;  // where each option's help text starts
+
+const OptionSpec* findOption(const std::string& name) {
+    for (const OptionSpec& spec : kOptions) {
+        if (name == spec.name) return &spec;
+    }
+    return nullptr;
+}
+
+void appendHelp(std::string& text, const std::string& head, const char* help) {
+    text += head;
+    // A long head puts its help on the next line.
+    text +=
+        head.size() < kHelpColumn ? std::string(kHelpColumn - head.size(), ' ') : "\n" + std::string(kHelpColumn, ' ');
+    for (const char* c = help; *c; ++c) {
+        text += *c;
+        if (*c == '\n') text += std::string(kHelpColumn, ' ');
+    }
+    text += '\n';
+}
+
 }  // namespace
 
-const char* usageText() {
-    return "usage: sudsypaws [options]\n"
-           "  --headless            no window: draw offscreen (the default with no display)\n"
-           "  --size WxH            screen size in pixels (default 1080x1920 headless, the window's size otherwise)\n"
-           "  --scene NAME|INDEX    first scene (default 0, the home screen)\n"
-           "  --frames N            quit after N frames\n"
-           "  --fixed-dt S          a fixed frame time in seconds (default 1/60 headless)\n"
-           "  --seed N              seed of the random generator\n"
-           "  --data-dir DIR        persistent data folder (default ~/.local/share/sudsypaws)\n"
-           "  --content DIR         content folder (default the one the build made)\n"
-           "  --input FILE          scripted touches, one event a line (see README)\n"
-           "  --trace FILE          write what happens as JSON Lines\n"
-           "  --profile             with --trace: each frame's phase durations in microseconds\n"
-           "  --screenshot F:FILE   save frame F as a PNG (repeatable)\n"
-           "  --autoplay            a built-in player plays the game through the touch input (headless\n"
-           "                        and without --frames it ends when the visit is back home)\n"
-           "  --monkey SEED         soak: random taps, drags and holds through every scene, with\n"
-           "                        a report each minute of game time; exit 1 on an unexpected error\n"
-           "  --gallery DIR         with --autoplay: save a screenshot at each stage into DIR\n"
-           "  --hint-pauses         with --autoplay: before the first press of each action the idle\n"
-           "                        hint shows, wait 5 s untouched; the gallery is then of the hints\n"
-           "  --no-open-links       record links instead of opening them\n"
-           "  --ad-strip            show a placeholder strip where the banner advert would stand\n"
-           "  --editor              run as in the development editor: the share button only saves\n"
-           "  --parental-gate on|off  a grown-up's question before links and shares (default: settings/gate.json)\n"
-           "  --language CODE       the kitten's language: en, es, fr, de, pt, it (default: LC_ALL, LC_MESSAGES, LANG)\n"
-           "  --no-vsync            run the window uncapped: no vsync, no 60 Hz pacing (benchmarks)\n"
-           "  --draw-every-frame    headless: draw the screen every frame, not only for pictures of it\n"
-           "  --no-draw-caches      draw every picture every frame (no cached layers, nothing left out)\n"
-           "  --help                this text\n";
+std::string usageText() {
+    std::string text = "usage: sudsypaws [options]\n";
+    for (const OptionSpec& spec : kOptions)
+        appendHelp(text, std::string("  ") + spec.name + (spec.argument ? std::string(" ") + spec.argument : ""),
+                   spec.help);
+    appendHelp(text, "  --help", "this text");
+    return text;
 }
 
 ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -78,84 +184,14 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
     };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
         if (arg == "--help" || arg == "-h") return ParseResult::Help;
-        if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--autoplay") {
-            o.autoplay = true;
-        } else if (arg == "--hint-pauses") {
-            o.hintPauses = true;
-        } else if (arg == "--no-open-links") {
-            o.noOpenLinks = true;
-        } else if (arg == "--ad-strip") {
-            o.adStrip = true;
-        } else if (arg == "--editor") {
-            o.editor = true;
-        } else if (arg == "--profile") {
-            o.profile = true;
-        } else if (arg == "--no-vsync") {
-            o.vsync = false;
-        } else if (arg == "--draw-every-frame") {
-            o.drawEveryFrame = true;
-        } else if (arg == "--no-draw-caches") {
-            o.drawCaches = false;
-        } else if (arg == "--language") {
-            if (!value(v) || v.empty()) return fail("--language: expected a language code such as es, got '" + v + "'");
-            o.language = v;
-        } else if (arg == "--parental-gate") {
-            if (!value(v) || (v != "on" && v != "off")) return fail("--parental-gate: expected on or off, got '" + v + "'");
-            o.parentalGate = v == "on" ? 1 : 0;
-        } else if (arg == "--size") {
-            if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size: expected WxH like 1080x1920, got '" + v + "'");
-            o.sizeGiven = true;
-        } else if (arg == "--scene") {
-            if (!value(v) || v.empty()) return fail("--scene: expected a scene name or build index");
-            o.scene = v;
-        } else if (arg == "--frames") {
-            if (!value(v) || !parseLong(v, o.frames, 0, 1000000000L)) return fail("--frames: expected a whole number >= 0, got '" + v + "'");
-        } else if (arg == "--fixed-dt") {
-            if (!value(v) || !parseDouble(v, o.fixedDt)) return fail("--fixed-dt: expected seconds in (0, 1], got '" + v + "'");
-        } else if (arg == "--seed") {
-            long s = 0;
-            if (!value(v) || !parseLong(v, s, 0, 2147483647L)) return fail("--seed: expected a whole number >= 0, got '" + v + "'");
-            o.seed = static_cast<uint64_t>(s);
-            o.seedGiven = true;
-        } else if (arg == "--monkey") {
-            long s = 0;
-            if (!value(v) || !parseLong(v, s, 0, 2147483647L)) return fail("--monkey: expected a seed, a whole number >= 0, got '" + v + "'");
-            o.monkey = true;
-            o.monkeySeed = static_cast<uint64_t>(s);
-        } else if (arg == "--data-dir") {
-            if (!value(v) || v.empty()) return fail("--data-dir: expected a folder");
-            o.dataDir = v;
-        } else if (arg == "--content") {
-            if (!value(v) || v.empty()) return fail("--content: expected a folder");
-            o.contentDir = v;
-        } else if (arg == "--gallery") {
-            if (!value(v) || v.empty()) return fail("--gallery: expected a folder");
-            o.galleryDir = v;
-        } else if (arg == "--input") {
-            if (!value(v) || v.empty()) return fail("--input: expected a file");
-            o.inputFile = v;
-        } else if (arg == "--trace") {
-            if (!value(v) || v.empty()) return fail("--trace: expected a file");
-            o.traceFile = v;
-        } else if (arg == "--screenshot") {
-            size_t colon = v.npos;
-            long f = 0;
-            if (value(v)) colon = v.find(':');
-            if (colon == v.npos || !parseLong(v.substr(0, colon), f, 0, 1000000000L) || colon + 1 >= v.size())
-                return fail("--screenshot: expected FRAME:FILE like 30:shot.png, got '" + v + "'");
-            o.screenshots.emplace_back(f, v.substr(colon + 1));
-        } else {
-            return fail("unknown option '" + arg + "'");
-        }
+        const OptionSpec* spec = findOption(arg);
+        if (!spec) return fail("unknown option '" + arg + "'");
+        std::string value;
+        bool given = !spec->argument || i + 1 < argc;
+        if (spec->argument && given) value = argv[++i];
+        if (!given || !spec->apply(o, value))
+            return fail(arg + ": expected " + spec->expected + ", got " + (given ? "'" + value + "'" : "nothing"));
     }
     if (o.profile && o.traceFile.empty()) return fail("--profile: needs --trace FILE to write to");
     if (o.hintPauses && !o.autoplay) return fail("--hint-pauses: needs --autoplay");

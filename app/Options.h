@@ -1,4 +1,4 @@
-// The command line of sudsypaws.
+// The command line of sudsypaws: one table of options (Options.cpp) gives the parser and --help.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,9 @@
 #include <vector>
 
 namespace sp {
+
+// --battery-saver: Auto follows the power source (on battery: on), ignoring the parents' choice.
+enum class SaverChoice { Setting, Auto, On, Off };
 
 struct Options {
     bool headless = false;
@@ -36,12 +39,14 @@ struct Options {
     bool drawCaches = true;       // leave out hidden pictures, cache unchanging ones (same pixels)
     int parentalGate = -1;        // --parental-gate on|off: 1 or 0; -1: as the setting says
     std::string language;         // --language CODE; empty: the parents' choice, else the system's locale
+    SaverChoice batterySaver = SaverChoice::Setting;  // --battery-saver; Setting: the parents' choice, else Auto
 };
 
 enum class ParseResult { Run, Help, Error };
 
 // Fills `options`; on Error, `error` is one line naming the option and the problem.
 ParseResult parseOptions(int argc, char** argv, Options& options, std::string& error);
-const char* usageText();
+// What --help prints: every option with its argument and help, from the one table of options.
+std::string usageText();
 
 }  // namespace sp

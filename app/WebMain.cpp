@@ -4,8 +4,10 @@
 //
 // The game screen follows the canvas (a phone turned round, a resized window): the cameras fit
 // each frame's shape as they do at start. While the page is hidden the game's clock stands still
-// (the page suspends its sound). The page's back button (see page.js) presses the scene's own
-// back button, when it shows one.
+// (the page suspends its sound). The battery saver (core/BatterySaver.h) is the parents' choice,
+// else on while the browser says the device runs on its battery (navigator.getBattery, where
+// there is one; else off); idle, it leaves every other animation frame to the browser. The page's back button (see
+// page.js) presses the scene's own back button, when it shows one.
 //
 // Query of the page's address: "autoplay" (the built-in player plays), "seed=N", "maxside=N"
 // (the canvas's longer side in device pixels at most N; kMaxCanvasSide by default).
@@ -24,7 +26,6 @@
 #include <utility>
 
 #include "Autoplay.h"
-#include "common/ToolButton.h"
 #include "GameBehaviours.h"
 #include "GameServices.h"
 #include "WebFrameStats.h"
@@ -34,8 +35,11 @@
 #include "backend/web/WebFiles.h"
 #include "backend/web/WebLinks.h"
 #include "backend/web/WebShare.h"
+#include "common/ToolButton.h"
+#include "core/BatterySaver.h"
 #include "core/Engine.h"
 #include "core/SceneDump.h"
+#include "menu/CornerSettings.h"
 #include "physics/Physics2D.h"
 #include "render/Display.h"
 
@@ -86,6 +90,21 @@ EM_JS(void, reportFirstFrame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
+// Starts following the battery where the browser tells (navigator.getBattery resolves later).
+EM_JS(void, watchBattery, (), {
+    Module.spOnBattery = 0;
+    if (!navigator.getBattery) return;
+    navigator.getBattery()
+        .then(function(battery) {
+            var follow = function() { Module.spOnBattery = battery.charging ? 0 : 1; };
+            follow();
+            battery.addEventListener('chargingchange', follow);
+        })
+        .catch(function(){});
+});
+
+EM_JS(int, onBattery, (), { return Module.spOnBattery | 0; });
+
 EM_JS(int, pageHidden, (), { return document.visibilityState === 'hidden' ? 1 : 0; });
 
 // The page's back button pressed since the last call (page.js counts the presses).
@@ -112,6 +131,8 @@ struct WebGame {
     std::unique_ptr<ScenePackages> packages;  // the later scenes' files, fetched while the game plays
     Autoplay player;
     bool autoplay = false;
+    BatterySaver saver;
+    bool leftOne = false;  // the saver left the last animation frame to the browser
     TouchState touch;
     TouchState played;            // the touch the engine got last frame
     double touchChangedAt = 0;    // when it last changed (ms, the page's clock)
@@ -177,6 +198,10 @@ bool start(WebGame& g, std::string& error) {
     if (!g.services->readGateSetting(kContentDir, GateBuild::Browser, &gateError)) engine.log().error(gateError);
     if (!g.services->readSnapshotSetting(kContentDir, &gateError)) engine.log().error(gateError);
     g.services->chooseLanguage(kContentDir, "", browserLanguage());
+    int saver = CornerSettings::batterySaver(engine.store(), engine.log());
+    g.saver.setOn(saver == 1);
+    engine.setService<BatterySaver>(&g.saver);
+    watchBattery();
     return true;
 }
 
@@ -206,6 +231,26 @@ void followCanvas(WebGame& g) {
     g.engine->log().info("sudsypaws: page " + std::to_string(w) + "x" + std::to_string(h));
 }
 
+// Without the parents' choice stored, the saver follows the battery.
+void followBattery(WebGame& g) {
+    if (!g.engine->store().hasKey(CornerSettings::kBatterySaver)) g.saver.setOn(onBattery() != 0);
+}
+
+// One frame of game time with `touch`; false when it is not shown (the saver's first of two).
+bool playFrame(WebGame& g, const TouchState& touch, float dt, bool last) {
+    Engine& engine = *g.engine;
+    bool touched = touch.held || g.played.held;  // held, or lifted in this frame
+    bool shown = touched || last;
+    g.played = touch;
+    g.services->showScreen(shown);
+    g.saver.frame(dt, touched);
+    engine.input().setTouch(touch);
+    engine.frame(dt);
+    g.services->audio().update(dt);
+    if (shown) g.display->present();
+    return shown;
+}
+
 void runFrame(WebGame& g, double now) {
     Engine& engine = *g.engine;
     g.hidden = pageHidden() != 0;
@@ -215,8 +260,17 @@ void runFrame(WebGame& g, double now) {
         g.lastTime = -1;
         return;
     }
-    float dt = g.lastTime < 0 ? 1.0f / 60.0f : static_cast<float>(std::min(0.1, (now - g.lastTime) / 1000.0));
-    if (dt <= 0) dt = 1.0f / 60.0f;
+    followBattery(g);
+    int frames = g.saver.framesPerPicture();
+    // Idle, every other animation frame is left alone (the canvas keeps its picture) and the
+    // next plays the game time of both; a touch is played at once.
+    if (frames > 1 && !g.leftOne && g.lastTime >= 0 && !g.touch.held && !g.autoplay) {
+        g.leftOne = true;
+        return;
+    }
+    g.leftOne = false;
+    double elapsed = g.lastTime < 0 ? frames / 60.0 : std::min(0.1 * frames, (now - g.lastTime) / 1000.0);
+    if (elapsed <= 0) elapsed = frames / 60.0;
     if (g.lastTime >= 0) g.stats.addInterval(now - g.lastTime);
     g.lastTime = now;
 
@@ -228,13 +282,15 @@ void runFrame(WebGame& g, double now) {
             engine.log().error(e.what());
         }
     }
-    TouchState touch = g.autoplay ? g.player.next(engine) : g.touch;
-    if (touch.held != g.played.held || touch.x != g.played.x || touch.y != g.played.y) g.touchChangedAt = now;
-    g.played = touch;
-    engine.input().setTouch(touch);
-    engine.frame(dt);
-    g.services->audio().update(dt);
-    g.display->present();
+    float dt = static_cast<float>(elapsed / frames);
+    for (int i = 0; i < frames; ++i) {
+        TouchState touch = g.autoplay ? g.player.next(engine) : g.touch;
+        if (touch.held != g.played.held || touch.x != g.played.x || touch.y != g.played.y) g.touchChangedAt = now;
+        if (!playFrame(g, touch, dt, i + 1 == frames)) continue;
+        // Shown early (a touch in the first of two): the rest of the time goes to the next frame.
+        g.lastTime = now - (frames - 1 - i) * dt * 1000.0;
+        break;
+    }
     g.stats.addWork(engine.scenes().currentName(), emscripten_get_now() - began);
 
     g.prefs->sync();

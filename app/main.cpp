@@ -9,7 +9,9 @@ int main(int argc, char** argv) {
     sp::Options options;
     std::string error;
     switch (sp::parseOptions(argc, argv, options, error)) {
-        case sp::ParseResult::Help: std::fputs(sp::usageText(), stdout); return 0;
+        case sp::ParseResult::Help:
+            std::fputs(sp::usageText().c_str(), stdout);
+            return 0;
         case sp::ParseResult::Error: std::fprintf(stderr, "%s\n", sp::terminalSafe(error).c_str()); return 2;
         case sp::ParseResult::Run: break;
     }

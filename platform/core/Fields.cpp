@@ -63,8 +63,6 @@ Json refName(const ObjectHandle& h) {
 
 namespace {
 
-constexpr float kMaxRectPixels = 16777216.0f;  // beyond any picture; every value is exact in a float and an int
-
 int hexByte(const std::string& s, size_t at) {
     unsigned v = 0;
     if (std::sscanf(s.c_str() + at, "%2x", &v) != 1) throw FieldError("expected a colour like \"#ffcc00\"");
@@ -87,8 +85,7 @@ void FieldCodec<Rgba>::load(Rgba& f, const Json& j, FieldLoader&) {
     f = {v[0], v[1], v[2], v.size() > 3 ? v[3] : 1.0f};
 }
 
-// A sprite is a texture name, or {"texture": name, "pivot": [x, y], "ppu": n, "rect": [x, y, w, h]}
-// with the rect in pixels from the picture's bottom-left corner.
+// A sprite is a texture name, or {"texture": name, "pivot": [x, y], "ppu": n}: the whole picture.
 void FieldCodec<Sprite>::load(Sprite& f, const Json& j, FieldLoader& loader) {
     if (j.is_null()) {
         f = Sprite();
@@ -110,13 +107,6 @@ void FieldCodec<Sprite>::load(Sprite& f, const Json& j, FieldLoader& loader) {
             float ppu = detail::finiteFloat(value, "ppu: expected a positive number");
             detail::expect(ppu > 0, "ppu: expected a positive number");
             f.pixelsPerUnit = ppu;
-        } else if (key == "rect") {
-            auto v = detail::floats(value, 4, 4, "rect: expected [x, y, width, height] in pixels");
-            for (float p : v) detail::expect(std::fabs(p) <= kMaxRectPixels, "rect: pixel values lie within -16777216..16777216");
-            Vec2 full = f.sizePixels;
-            if (full.x > 0 && full.y > 0) f.uv = {v[0] / full.x, v[1] / full.y, v[2] / full.x, v[3] / full.y};
-            f.sizePixels = {v[2], v[3]};
-            f.name += "#" + std::to_string(static_cast<int>(v[0])) + "," + std::to_string(static_cast<int>(v[1]));
         } else {
             throw FieldError("unknown sprite key \"" + key + "\"");
         }

@@ -7,6 +7,7 @@ namespace sp {
 namespace {
 
 using Clock = FramePacer::Clock;
+constexpr auto kPastRefresh = std::chrono::milliseconds(1);
 
 Clock::duration periodOf(double hz) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
@@ -19,7 +20,7 @@ FramePacer::FramePacer(double refreshHz)
     intervals_.reserve(kProbeFrames);
 }
 
-Clock::duration FramePacer::afterPresent(Clock::time_point presented) {
+Clock::duration FramePacer::afterPresent(Clock::time_point presented, int frames) {
     ++frames_;
     refreshAt_ = presented;
     if (mode_ == Mode::Probing) {
@@ -29,16 +30,23 @@ Clock::duration FramePacer::afterPresent(Clock::time_point presented) {
         next_ = presented;
         return Clock::duration::zero();
     }
-    if (mode_ == Mode::HeldByDisplay) return Clock::duration::zero();
     const Clock::duration period = periodOf(kPacedHz);
-    next_ += period;
+    if (mode_ == Mode::HeldByDisplay) {
+        // The present returned at a refresh and the next one returns at the first refresh after
+        // its frame is drawn: a picture of several frames sleeps until just past the refresh
+        // before the one it is due at.
+        if (frames <= 1) return Clock::duration::zero();
+        auto wait = period * frames - periodOf(refreshHz_) + kPastRefresh;
+        return std::max(Clock::duration::zero(), std::chrono::duration_cast<Clock::duration>(wait));
+    }
+    next_ += period * std::max(1, frames);
     if (presented - next_ > period) next_ = presented;  // a stall: restart the schedule
     return std::max(Clock::duration::zero(), next_ - presented);
 }
 
-Clock::duration FramePacer::afterUnshownFrame(Clock::time_point now) {
-    if (mode_ == Mode::Sleeping) return afterPresent(now);
-    Clock::time_point due = refreshAt_ + periodOf(refreshHz_);
+Clock::duration FramePacer::afterUnshownFrame(Clock::time_point now, int frames) {
+    if (mode_ == Mode::Sleeping) return afterPresent(now, frames);
+    Clock::time_point due = refreshAt_ + (frames <= 1 ? periodOf(refreshHz_) : periodOf(kPacedHz) * frames);
     if (due < now) due = now;  // late already: the next frame starts at once
     refreshAt_ = due;
     if (mode_ == Mode::Probing) last_ = due;

@@ -36,11 +36,14 @@ public:
     explicit FramePacer(double refreshHz);
 
     // How long to sleep before the next frame, given the time the last present returned.
-    Clock::duration afterPresent(Clock::time_point presented);
+    // `frames`: the frames of 1/kPacedHz s the presented picture covered (2 while the battery
+    // saver is idle, see BatterySaver.h), so the next present comes that much later.
+    Clock::duration afterPresent(Clock::time_point presented, int frames = 1);
     // The same after a frame that showed nothing new (it was not presented, so nothing held the
     // loop): it waits for the display's next refresh after the last frame, as a present would
-    // have. While measuring, the next present's interval counts from that refresh.
-    Clock::duration afterUnshownFrame(Clock::time_point now);
+    // have (for a picture of several frames, until they are due). While measuring, the next
+    // present's interval counts from that refresh.
+    Clock::duration afterUnshownFrame(Clock::time_point now, int frames = 1);
 
     Mode mode() const { return mode_; }
     double refreshHz() const { return refreshHz_; }

@@ -57,6 +57,8 @@ public:
     virtual bool present() = 0;
     // The refresh rate of the screen the window is on, in Hz; 0 when unknown or headless.
     virtual double refreshRate() const { return 0; }
+    // Whether the device runs on its battery, where the system tells (false headless or unknown).
+    virtual bool onBattery() const { return false; }
     // For a process that ends once this Display is gone: what the system takes back at exit by
     // itself (the window, its GL context, the display server's connection) is then left to it,
     // which spares a quitting window several milliseconds. The Graphics is still freed.

@@ -37,4 +37,11 @@ int CornerSettings::gate(const Store& store, Log& log) {
     return -1;
 }
 
+int CornerSettings::batterySaver(const Store& store, Log& log) {
+    int value = read(store, kBatterySaver);
+    if (value == kSaverOn || value == kSaverOff) return value == kSaverOn ? 1 : 0;
+    if (value != 0) complain(store, log, kBatterySaver, value, "1 (on) or 2 (off)", "it is on while on battery");
+    return -1;
+}
+
 }  // namespace sp

@@ -5,6 +5,7 @@
 //   "Voice"         1: the kitten does not speak; 0 or none: she does
 //   "Language"      the id of a phrase book (lang/Languages.h); 0 or none: the device's language
 //   "ParentalGate"  1: on, 2: off; 0 or none: as the build's setting (settings/gate.json)
+//   "BatterySaver"  1: on, 2: off; 0 or none: on while the device runs on its battery
 //
 // A stored value outside these is one error line naming the file, the key and the value, and
 // its default holds.
@@ -25,8 +26,10 @@ public:
     static constexpr const char* kVoiceOff = "Voice";
     static constexpr const char* kLanguage = "Language";
     static constexpr const char* kGate = "ParentalGate";
+    static constexpr const char* kBatterySaver = "BatterySaver";
     static constexpr int kSteps = 3;
     static constexpr int kGateOn = 1, kGateOff = 2;
+    static constexpr int kSaverOn = 1, kSaverOff = 2;
 
     // 1 to kSteps.
     static int step(const Store& store, Log& log, const char* key);
@@ -43,6 +46,8 @@ public:
     }
     // -1 when none is stored, else whether the gate is on.
     static int gate(const Store& store, Log& log);
+    // -1 when none is stored, else whether the battery saver is on.
+    static int batterySaver(const Store& store, Log& log);
 
 private:
     static int read(const Store& store, const char* key);

@@ -2,6 +2,7 @@
 
 #include "CornerButton.h"
 #include "CornerSettings.h"
+#include "core/BatterySaver.h"
 #include "core/Engine.h"
 #include "core/FieldCodecs.h"
 #include "core/Store.h"
@@ -91,6 +92,8 @@ void ParentsCorner::choose(const CornerButton& button) {
         if (const PhraseBook* book = languages.findById(button.Value)) languages.setCurrent(book->code);
     } else if (s == CornerSettings::kGate) {
         service<ParentalGate>().setEnabled(button.Value == CornerSettings::kGateOn);
+    } else if (s == CornerSettings::kBatterySaver) {
+        service<BatterySaver>().setOn(button.Value == CornerSettings::kSaverOn);
     }
     applyLevels();
     refresh();
@@ -112,6 +115,9 @@ int ParentsCorner::current(const std::string& setting) {
     if (setting == CornerSettings::kLanguage) return service<sp::Languages>().current().id;
     if (setting == CornerSettings::kGate) {
         return service<ParentalGate>().enabled() ? CornerSettings::kGateOn : CornerSettings::kGateOff;
+    }
+    if (setting == CornerSettings::kBatterySaver) {
+        return service<BatterySaver>().on() ? CornerSettings::kSaverOn : CornerSettings::kSaverOff;
     }
     return store().hasKey(setting) ? store().getInt(setting) : CornerSettings::kSteps;
 }

@@ -1,10 +1,11 @@
 // The parents' corner: a small gear on the home screen opens, behind the parental gate, a panel
 // of the sound levels (music, effects, the kitten's voice: three steps each), the voice on or
-// off, the language (one button a phrase book, in its own name) and the gate itself on or off.
-// Every button is a CornerButton; the chosen one of each row is shown whole, the others faded.
-// A choice is stored at once (CornerSettings.h) and applied to the sound manager, the languages
-// and the gate; the stored levels are applied when the home screen starts. The panel also shows
-// the home mute button's state, which it does not change. While it is open, a dim full-screen
+// off, the language (one button a phrase book, in its own name), the gate itself on or off and
+// the battery saver (core/BatterySaver.h) on or off. Every button is a CornerButton; the chosen
+// one of each row is shown whole, the others faded. A choice is stored at once
+// (CornerSettings.h) and applied to the sound manager, the languages, the gate and the battery
+// saver; the stored levels are applied when the home screen starts. The panel also shows the
+// home mute button's state, which it does not change. While it is open, a dim full-screen
 // picture under it takes every touch meant for the home screen, and the child's idle hint is
 // switched off.
 #pragma once

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "Audio.h"
-#include "Mixer.h"
 #include "TempDir.h"
 #include "WavBytes.h"
+#include "audio/Audio.h"
+#include "audio/Mixer.h"
 
 namespace sp {
 namespace {

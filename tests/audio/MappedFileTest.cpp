@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "MappedFile.h"
 #include "TempDir.h"
+#include "audio/MappedFile.h"
 
 namespace sp {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "Audio.h"
-#include "Mixer.h"
+#include "audio/Audio.h"
+#include "audio/Mixer.h"
 
 namespace sp {
 namespace {

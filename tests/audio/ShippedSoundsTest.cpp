@@ -7,9 +7,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "Mixer.h"
-#include "Vorbis.h"
-#include "Wav.h"
+#include "audio/Mixer.h"
+#include "audio/Vorbis.h"
+#include "audio/Wav.h"
 
 namespace sp {
 namespace {

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "TempDir.h"
-#include "Wav.h"
+#include "audio/Wav.h"
 
 namespace sp {
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "TempDir.h"
-#include "Wav.h"
 #include "WavBytes.h"
+#include "audio/Wav.h"
 
 namespace sp {
 namespace {

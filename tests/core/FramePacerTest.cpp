@@ -83,6 +83,28 @@ TEST(FramePacer, HoldsAFreeRunningLoopToSixtyFramesASecond) {
     EXPECT_NEAR(static_cast<double>(tenSeconds.count()), 1e7, 1000);
 }
 
+// The battery saver's pictures cover two frames each: 30 presents a second, whether the loop
+// sleeps to its schedule or the display holds each present until its refresh.
+TEST(FramePacer, PicturesOfTwoFramesArePresentedThirtyTimesASecond) {
+    for (bool vsync : {false, true}) {
+        Loop loop(vsync ? 60 : 0);
+        // A picture's work takes 2 ms; with vsync its present returns at the next refresh.
+        auto picture = [&](int frames) {
+            Clock::time_point presented = loop.now + microseconds(2000);
+            if (vsync)
+                presented =
+                    Clock::time_point(kPeriod * ((presented.time_since_epoch() + kPeriod - microseconds(1)) / kPeriod));
+            loop.now = presented + loop.pacer.afterPresent(presented, frames);
+        };
+        for (int i = 0; i < kProbe; ++i) picture(1);
+        ASSERT_EQ(loop.pacer.mode(), vsync ? FramePacer::Mode::HeldByDisplay : FramePacer::Mode::Sleeping);
+        Clock::time_point start = loop.now;
+        for (int i = 0; i < 300; ++i) picture(2);
+        auto tenSeconds = std::chrono::duration_cast<microseconds>(loop.now - start);
+        EXPECT_NEAR(static_cast<double>(tenSeconds.count()), 1e7, 2e4) << (vsync ? "vsync" : "sleeping");
+    }
+}
+
 TEST(FramePacer, ALateFrameIsMadeUpButAStallIsNotFollowedByABurst) {
     Loop loop(60);
     loop.probe(microseconds(1000));

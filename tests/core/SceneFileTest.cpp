@@ -30,17 +30,21 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenScene{R"({ "objects": [ { "name": "A" )", {"malformed JSON"}},
         BrokenScene{R"({ "objects": [ { "name": "A", "components": [ { "type": "Wizard" } ] } ] })", {"A", "Wizard"}},
         BrokenScene{R"({ "objects": [ { "name": "A", "children": [ { "name": "B",
-            "components": [ { "type": "ToolButton", "Dragable": true } ] } ] } ] })", {"A/B", "ToolButton.Dragable", "no such field"}},
+            "components": [ { "type": "ToolButton", "Dragable": true } ] } ] } ] })",
+                    {"A/B", "ToolButton.Dragable", "no such field"}},
         BrokenScene{R"({ "objects": [ { "name": "A", "components": [ { "type": "ToolButton", "Draggable": 3 } ] } ] })",
                     {"A", "ToolButton.Draggable", "true or false"}},
-        BrokenScene{R"({ "objects": [ { "name": "A", "components": [ { "type": "ToolButton", "buttonType": "Sponge" } ] } ] })",
-                    {"ToolButton.buttonType", "Sponge"}},
-        BrokenScene{R"({ "objects": [ { "name": "A", "components": [ { "type": "ToolButton", "OnClick": "Ghost" } ] } ] })",
-                    {"A", "ToolButton.OnClick", "Ghost"}},
+        BrokenScene{
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "ToolButton", "buttonType": "Sponge" } ] } ] })",
+            {"ToolButton.buttonType", "Sponge"}},
+        BrokenScene{
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "ToolButton", "OnClick": "Ghost" } ] } ] })",
+            {"A", "ToolButton.OnClick", "Ghost"}},
         // A reference to a component means the first of its type: an object with two is refused.
-        BrokenScene{R"({ "objects": [ { "name": "Sfx", "components": [ { "type": "AudioSource" }, { "type": "AudioSource" } ] },
+        BrokenScene{
+            R"({ "objects": [ { "name": "Sfx", "components": [ { "type": "AudioSource" }, { "type": "AudioSource" } ] },
             { "name": "A", "components": [ { "type": "SoundManager", "MainMusic": "Sfx" } ] } ] })",
-                    {"A", "SoundManager.MainMusic", "\"Sfx\" has 2 AudioSource components"}},
+            {"A", "SoundManager.MainMusic", "\"Sfx\" has 2 AudioSource components"}},
         BrokenScene{R"({ "objects": [ { "name": "A", "position": [1] } ] })", {"A", "position"}},
         BrokenScene{R"({ "objects": [ { "name": "A", "colour": 1 } ] })", {"A", "colour"}},
         BrokenScene{R"({ "things": [] })", {"things"}},
@@ -48,17 +52,22 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenScene{R"({ "objects": [ { "name": "A", "position": [1e400, 0] } ] })", {"number out of range"}},
         BrokenScene{R"(1e3880)", {"number out of range"}},
         BrokenScene{R"({ "objects": [ { "name": "A", "position": [1e39, -1e39],
-            "components": [ { "type": "BoxCollider2D", "size": [1, 1] } ] } ] })", {"A: position", "1e+39 is too large"}},
+            "components": [ { "type": "BoxCollider2D", "size": [1, 1] } ] } ] })",
+                    {"A: position", "1e+39 is too large"}},
         BrokenScene{R"({ "objects": [ { "name": "A", "rotation": -1e39 } ] })", {"A: rotation", "too large"}},
-        BrokenScene{R"({ "objects": [ { "name": "A", "components": [ { "type": "CircleCollider2D", "radius": 1e39 } ] } ] })",
-                    {"A", "CircleCollider2D.radius", "too large"}},
+        BrokenScene{
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "CircleCollider2D", "radius": 1e39 } ] } ] })",
+            {"A", "CircleCollider2D.radius", "too large"}},
         BrokenScene{R"({ "objects": [ { "name": "A", "components": [ { "type": "SpriteRenderer",
-            "sprite": { "texture": "soap", "rect": [1e30, 0, 1, 1] } } ] } ] })", {"SpriteRenderer.sprite", "rect"}},
+            "sprite": { "texture": "soap", "rect": [1e30, 0, 1, 1] } } ] } ] })",
+                    {"SpriteRenderer.sprite", "unknown sprite key \"rect\""}},
         BrokenScene{R"({ "objects": [ { "name": "A", "layer": 4294967301 } ] })", {"A", "layer", "0 to 31"}},
         BrokenScene{R"({ "objects": [ { "name": "A", "components": [ { "type": "SpriteRenderer",
-            "sortingOrder": 9223372036854775807 } ] } ] })", {"SpriteRenderer.sortingOrder", "does not fit"}},
+            "sortingOrder": 9223372036854775807 } ] } ] })",
+                    {"SpriteRenderer.sortingOrder", "does not fit"}},
         BrokenScene{R"({ "objects": [ { "name": "A", "components": [ { "type": "SpriteRenderer",
-            "sortingOrder": -2147483649 } ] } ] })", {"SpriteRenderer.sortingOrder", "does not fit"}}));
+            "sortingOrder": -2147483649 } ] } ] })",
+                    {"SpriteRenderer.sortingOrder", "does not fit"}}));
 
 // Children nested far deeper than any scene are refused before the reader walks them.
 TEST_F(EngineTest, ASceneNestedTenThousandDeepIsOneErrorNotACrash) {

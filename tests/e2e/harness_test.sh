@@ -159,5 +159,15 @@ expect_exit2 "unknown option" --wobble
 expect_exit2 "malformed size" --size 10x
 expect_exit2 "malformed frames" --frames -3
 expect_exit2 "parental gate neither on nor off" --parental-gate maybe
+expect_exit2 "battery saver neither on, off nor auto" --battery-saver sometimes
+expect_exit2 "an option's value missing" --frames
+check "a missing value says so" grep -q -- '--frames: expected a whole number >= 0, got nothing' "$out/stderr"
+
+# --help lists the options from the parser's own table and exits 0.
+"$bin" --help >"$out/help" 2>&1
+check "--help exits 0" test $? = 0
+for option in --headless --size --battery-saver --parental-gate --no-draw-caches --help; do
+  check "--help lists $option" grep -qE -- "^  $option( [^ ]+)?( |$)" "$out/help"
+done
 
 check_summary

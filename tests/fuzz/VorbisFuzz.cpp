@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Vorbis.h"
+#include "audio/Vorbis.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sp::PcmSound sound;

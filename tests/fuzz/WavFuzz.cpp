@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Wav.h"
+#include "audio/Wav.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sp::PcmSound sound;

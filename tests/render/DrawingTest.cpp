@@ -69,6 +69,44 @@ TEST_F(DrawingTest, ConsecutiveSpritesOfOneTextureAndMaterialShareADrawCall) {
     }
 }
 
+// A frame that draws no camera (one the battery saver leaves undrawn, or headless between
+// pictures) keeps the cached layer: the frame after it copies the layer instead of drawing it
+// again. Frames in a row without it give its memory back.
+TEST_F(DrawingTest, ACachedLayerOutlivesAFrameThatDrawsNoCamera) {
+    TextureId a = solidTexture({1, 0, 0, 1}), b = solidTexture({0, 0, 1, 1}), c = solidTexture({0, 1, 0, 1});
+    // Two settled pictures, and one over them whose tint changes every frame, so that each frame
+    // differs from the last and is drawn.
+    int frame = 0;
+    auto items = [&] {
+        float alpha = 0.2f + 0.01f * static_cast<float>(frame++ % 2);
+        return std::vector<DrawItem>{fullScreenSprite(a, {1, 1, 1, 0.5f}), fullScreenSprite(b, {1, 1, 1, 0.5f}, 1),
+                                     fullScreenSprite(c, {1, 1, 1, alpha}, 2)};
+    };
+    Rgb even{};  // the pixels of a frame with the first tint
+    for (int i = 0; i < 4; ++i) {
+        drawFrame(items());
+        if (i == 2) even = pixel(kSize / 2, kSize / 2);
+    }
+    ASSERT_EQ(g().stats().layerItems, 2) << "the settled run is drawn from its layer";
+    ASSERT_EQ(g().stats().layersDrawn, 0);
+    auto expectPixels = [&](const char* when) {
+        Rgb now = pixel(kSize / 2, kSize / 2);
+        EXPECT_TRUE(now.r == even.r && now.g == even.g && now.b == even.b) << when;
+    };
+    auto undrawnFrame = [this] {
+        g().beginFrame();
+        g().endFrame();
+    };
+    undrawnFrame();
+    drawFrame(items());
+    EXPECT_EQ(g().stats().layersDrawn, 0) << "copied, not drawn again";
+    EXPECT_EQ(g().stats().layerItems, 2);
+    expectPixels("after a frame without a camera");
+    for (int i = 0; i < 3; ++i) undrawnFrame();  // released, and made again when next drawn
+    for (int i = 0; i < 4; ++i) drawFrame(items());
+    expectPixels("after the layer was made again");
+}
+
 TEST_F(DrawingTest, TextAppearsInItsColourInsideItsBox) {
     struct Case {
         TextAlign align;

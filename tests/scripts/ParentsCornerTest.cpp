@@ -1,10 +1,11 @@
 // The parents' corner on the real home screen: the gear opens it only behind the parental gate
 // (a wrong answer keeps it shut), the panel takes every touch meant for the home screen, each
-// choice is stored and applied at once (the sound levels, the voice, the language and the gate
-// with its question), the levels come back when the game starts again, the panel shows the
+// choice is stored and applied at once (the sound levels, the voice, the language, the gate
+// with its question and the battery saver), the levels come back when the game starts again, the panel shows the
 // home mute button's state, and a stored value it does not know is one error line and its
 // default.
 #include "HomeTestFixture.h"
+#include "core/BatterySaver.h"
 #include "core/Store.h"
 #include "gate/ParentalGate.h"
 #include "lang/Languages.h"
@@ -31,6 +32,7 @@ protected:
         engine().setTouchFilter(gate_.get());
         engine().setService<ParentalGate>(gate_.get());
         engine().setService<Languages>(&languages_);
+        engine().setService<BatterySaver>(&saver_);
         run(1);
     }
     void TearDown() override {
@@ -38,6 +40,7 @@ protected:
             engine().setTouchFilter(nullptr);
             engine().setService<ParentalGate>(nullptr);
             engine().setService<Languages>(nullptr);
+            engine().setService<BatterySaver>(nullptr);
         }
         HomeTest::TearDown();
     }
@@ -78,6 +81,7 @@ protected:
 
     Languages languages_;
     std::unique_ptr<ParentalGate> gate_;
+    BatterySaver saver_;
 };
 
 }  // namespace
@@ -122,7 +126,13 @@ TEST_F(CornerTest, EachChoiceIsStoredAndAppliedAtOnceAndTheLevelsComeBackAtTheNe
     tapObject(obj("Corner/Panel/VoiceOff"));
     tapObject(button(CornerSettings::kLanguage, languages_.find("es")->id));
     tapObject(obj("Corner/Panel/GateOn"));
+    EXPECT_LT(alpha(obj("Corner/Panel/SaverOn")), 1.0f) << "the saver as the run started it: off";
+    tapObject(obj("Corner/Panel/SaverOn"));
     Store& store = engine().store();
+    EXPECT_EQ(store.getInt("BatterySaver"), CornerSettings::kSaverOn);
+    EXPECT_TRUE(saver_.on());
+    EXPECT_EQ(alpha(obj("Corner/Panel/SaverOn")), 1.0f);
+    EXPECT_LT(alpha(obj("Corner/Panel/SaverOff")), 1.0f);
     EXPECT_EQ(store.getInt("MusicVolume"), 1);
     EXPECT_EQ(store.getInt("EffectsVolume"), 2);
     EXPECT_EQ(store.getInt("Voice"), 1);
@@ -145,6 +155,9 @@ TEST_F(CornerTest, EachChoiceIsStoredAndAppliedAtOnceAndTheLevelsComeBackAtTheNe
     ASSERT_TRUE(corner().isOpen());
     tapObject(obj("Corner/Panel/GateOff"));
     EXPECT_FALSE(gate_->enabled());
+    tapObject(obj("Corner/Panel/SaverOff"));
+    EXPECT_FALSE(saver_.on());
+    EXPECT_EQ(store.getInt("BatterySaver"), CornerSettings::kSaverOff);
 
     restart();
     run(1);
@@ -177,24 +190,30 @@ TEST_F(CornerTest, AStoredValueItDoesNotKnowIsOneErrorLineAndItsDefault) {
     EXPECT_TRUE(CornerSettings::voiceOn(store, log));
     EXPECT_EQ(CornerSettings::language(store, log, known), 0);
     EXPECT_EQ(CornerSettings::gate(store, log), -1);
+    EXPECT_EQ(CornerSettings::batterySaver(store, log), -1);
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 
     store.setInt("MusicVolume", 7);
     store.setInt("Voice", 5);
     store.setInt("Language", 99);
     store.setInt("ParentalGate", -3);
+    store.setInt("BatterySaver", 3);
     EXPECT_EQ(CornerSettings::step(store, log, CornerSettings::kMusic), 3);
     EXPECT_TRUE(CornerSettings::voiceOn(store, log));
     EXPECT_EQ(CornerSettings::language(store, log, known), 0);
     EXPECT_EQ(CornerSettings::gate(store, log), -1);
-    ASSERT_EQ(errors_.size(), 4u);
-    const char* named[] = {"\"MusicVolume\" is 7", "\"Voice\" is 5", "\"Language\" is 99", "\"ParentalGate\" is -3"};
-    for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(CornerSettings::batterySaver(store, log), -1);
+    ASSERT_EQ(errors_.size(), 5u);
+    const char* named[] = {"\"MusicVolume\" is 7", "\"Voice\" is 5", "\"Language\" is 99", "\"ParentalGate\" is -3",
+                           "\"BatterySaver\" is 3"};
+    for (size_t i = 0; i < 5; ++i) {
         EXPECT_NE(errors_[i].find(store.filePath()), std::string::npos) << errors_[i];
         EXPECT_NE(errors_[i].find(named[i]), std::string::npos) << errors_[i];
     }
     store.setInt("ParentalGate", 2);
     EXPECT_EQ(CornerSettings::gate(store, log), 0);
+    store.setInt("BatterySaver", 1);
+    EXPECT_EQ(CornerSettings::batterySaver(store, log), 1);
 }
 
 }  // namespace sp::test

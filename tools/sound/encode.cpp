@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Vorbis.h"
-#include "Wav.h"
+#include "audio/Vorbis.h"
+#include "audio/Wav.h"
 
 namespace {
 

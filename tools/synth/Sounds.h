@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Dsp.h"
-#include "Wav.h"
+#include "audio/Wav.h"
 
 namespace synth {
 

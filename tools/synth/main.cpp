@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "Audio.h"
 #include "Sounds.h"
-#include "Wav.h"
+#include "audio/Audio.h"
+#include "audio/Wav.h"
 
 namespace {
 

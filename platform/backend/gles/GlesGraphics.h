@@ -187,8 +187,12 @@ private:
     struct Layer {
         StaticLayer run;
         TextureId target = 0;
-        bool used = false;  // drawn from in the current frame
+        bool used = false;     // drawn from in the current frame
+        int unusedFrames = 0;  // frames in a row no camera drew from it
     };
+    // A layer unused for this many frames in a row gives its memory back: not after one, since a
+    // frame may leave the screen undrawn (the battery saver's, or headless between pictures).
+    static constexpr int kLayerKeptFrames = 2;
 
     explicit GlesGraphics(const RenderSetup& setup);
     bool initialise(std::string* error);

@@ -163,11 +163,13 @@ void GlesGraphics::copyLayer(const Layer& layer) {
     matrix_ = cameraMatrix;
 }
 
-// A layer no camera drew from in a frame gives its memory back (another scene, another screen),
-// unless the frame was not drawn at all (`release` false: it repeated the last one).
+// A layer no camera drew from for kLayerKeptFrames drawn frames in a row gives its memory back
+// (another scene, another screen); a frame that was not drawn at all (`release` false: it
+// repeated the last one) does not count.
 void GlesGraphics::releaseUnusedLayers(bool release) {
     for (Layer& layer : layers_) {
-        if (release && !layer.used && layer.target) {
+        if (release) layer.unusedFrames = layer.used ? 0 : layer.unusedFrames + 1;
+        if (release && layer.unusedFrames >= kLayerKeptFrames && layer.target) {
             releaseTexture(layer.target);
             layer.target = 0;
             layer.run.invalidate();

@@ -125,6 +125,8 @@ public:
         return mode.refresh_rate;
     }
 
+    bool onBattery() const override { return SDL_GetPowerInfo(nullptr, nullptr) == SDL_POWERSTATE_ON_BATTERY; }
+
 private:
     bool fail(std::string* error, const std::string& what) {
         if (error) *error = "window: " + what;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Audio.h"
+#include "audio/Audio.h"
 
 namespace sp {
 
