@@ -27,7 +27,7 @@ public:
     void render(Engine& engine) override;
 
 private:
-    void loadPictures();
+    void loadPictures(const std::string& contentDir);
     void drawGate();
     void addPicture(TextureId texture, Vec2 screen, float diameter, Rgba tint = {}, int order = 0);
     void addText(const std::string& text, Vec2 screen, float size, int order);

@@ -1,5 +1,7 @@
 #include "render/PictureLoader.h"
 
+#include "render/PictureFile.h"
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -10,7 +12,7 @@ namespace {
 // The picture's bytes as RGBA, from its header; 0 for a file that will fail when read.
 size_t rgbaBytes(const std::string& path) {
     int width = 0, height = 0;
-    if (!readPngSize(path, width, height) || width <= 0 || height <= 0 || width > 8192 || height > 8192) return 0;
+    if (!readPictureSize(path, width, height) || width <= 0 || height <= 0 || width > 8192 || height > 8192) return 0;
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
 
