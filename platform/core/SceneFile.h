@@ -94,5 +94,8 @@ std::vector<std::string> scenePictureNames(const SceneDocument& document, const 
 // The same for the file at `path`, read here.
 std::vector<std::string> scenePictureNames(const std::string& path, const std::string& contentDir,
                                            const ClassRegistry& registry);
+// The same for build scene `scene`, as files relative to the content folder (pictureFile).
+std::vector<std::string> scenePictureFiles(const std::string& contentDir, const std::string& scene,
+                                           const ClassRegistry& registry);
 
 }  // namespace sp

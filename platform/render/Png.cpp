@@ -178,8 +178,8 @@ bool writePngRgb(const std::string& path, int width, int height, const uint8_t* 
     return writePng(path, width, height, rgb, PNG_FORMAT_RGB, encoding, error);
 }
 
-bool encodeInMemory(int width, int height, const uint8_t* pixels, png_uint_32 format, std::vector<uint8_t>& out,
-                    std::string* problem) {
+static bool encodeInMemory(int width, int height, const uint8_t* pixels, png_uint_32 format, std::vector<uint8_t>& out,
+                           std::string* problem) {
     std::string why;
     bool ok = goodSize(width, height) && pixels;
     if (!ok) why = "bad picture size " + std::to_string(width) + "x" + std::to_string(height);
