@@ -6,7 +6,7 @@
 //   GateOverlay overlay(sceneRenderer, graphics, gate, [&] { return sceneRenderer.screenDrawn(); });
 //   engine.setRenderer(&overlay);
 //
-// The pictures are content/art/gate_panel.svg, gate_digit.svg and close_button.svg (textures/NAME.png). Errors: none
+// The pictures are content/art/gate_panel.svg, gate_digit.svg and close_button.svg (textures/NAME.webp). Errors: none
 // of its own (a missing picture draws as the renderer's placeholder, see Graphics.h).
 #pragma once
 

@@ -7,7 +7,7 @@
 // then list order), no 3D, no mipmaps, and nothing here is thread-safe (game thread only).
 //
 //   Graphics& g = display->graphics();
-//   TextureId soap = g.loadTexture("textures/soap.png");        // relative to the content root
+//   TextureId soap = g.loadTexture("textures/soap.webp");       // relative to the content root
 //   MaterialId eraser = g.loadMaterial("eraser");               // materials/eraser.json
 //   std::vector<DrawItem> items{DrawItem::sprite(soap, sprite.localRect(), worldTransform)};
 //   g.beginFrame();
@@ -163,8 +163,8 @@ public:
     virtual ~Graphics() = default;
 
     // --- Textures (pixels; bilinear, clamp to edge) -------------------------------------------
-    // A PNG below the content root (or an absolute path); loading the same path twice gives the
-    // same id. Missing or broken: one error line and the checker placeholder (64 x 64).
+    // A picture file (WebP or PNG) below the content root (or an absolute path); the same path
+    // twice gives the same id. Missing or broken: one error line and the checker placeholder (64 x 64).
     virtual TextureId loadTexture(const std::string& pngPath) = 0;
     // Starts reading these pictures (paths as loadTexture takes them) off the frame, for a scene
     // about to load: each is uploaded a few a frame as it is read, and loadTexture then finds it

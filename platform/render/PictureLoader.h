@@ -3,10 +3,10 @@
 // still being made, and the wait is then about the largest picture, not the sum.
 //
 //   auto pictures = std::make_shared<PictureLoader>();
-//   pictures->start("content/textures/home_bg.png");      // returns at once
+//   pictures->start("content/textures/home_bg.webp");     // returns at once
 //   ...
 //   DecodedPicture p;
-//   if (pictures->take("content/textures/home_bg.png", p)) upload(p);   // waits while it is read
+//   if (pictures->take("content/textures/home_bg.webp", p)) upload(p);  // waits while it is read
 //
 // It does NOT upload, cache or report: a picture that failed is handed over with its error like
 // any other, for the taker to report when it asks for it. Each picture is handed over once and
