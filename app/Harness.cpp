@@ -292,6 +292,13 @@ int GameRun::startScenes() {
     if (!engine.scenes().readBuildList(&error)) return fail("sudsypaws: " + error);
     if (!loadStartScene(engine, o.scene, &error)) return fail("sudsypaws: " + error);
     if (s.setup.pictures) s.setup.pictures->dropUntaken();  // read ahead, and not in the scene after all
+    if (s.display) {
+        Graphics& graphics = s.display->graphics();
+        const ClassRegistry& registry = s.registry;
+        engine.scenes().onReadAhead([&graphics, &registry, contentDir](const std::string& name) {
+            graphics.readAhead(scenePictureFiles(contentDir, name, registry));
+        });
+    }
     // The first lines are out: a trace that cannot take them (a full disk) is refused at start.
     if (engine.trace().enabled() && !engine.trace().flush()) {
         std::string why = engine.trace().error();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/DefaultAssets.h"
 #include "core/SceneFile.h"
 #include "core/Scenes.h"
 #include "render/PictureLoader.h"
@@ -21,7 +22,7 @@ std::shared_ptr<PictureLoader> readStartPicturesAhead(const std::string& content
     auto pictures = std::make_shared<PictureLoader>();
     for (const std::string& name : scenes) {
         for (const std::string& picture : scenePictureNames(documents.read(name), registry))
-            pictures->start(contentDir + "/textures/" + picture + ".png");  // as RuntimeAssets names them
+            pictures->start(contentDir + "/" + pictureFile(contentDir, picture));  // as RuntimeAssets names them
     }
     return pictures;
 }

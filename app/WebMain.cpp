@@ -39,9 +39,11 @@
 #include "core/BatterySaver.h"
 #include "core/Engine.h"
 #include "core/SceneDump.h"
+#include "core/SceneFile.h"
 #include "menu/CornerSettings.h"
 #include "physics/Physics2D.h"
 #include "render/Display.h"
+#include "render/PictureLoader.h"
 
 namespace sp {
 namespace {
@@ -154,6 +156,7 @@ bool start(WebGame& g, std::string& error) {
 
     RenderSetup setup;
     setup.contentRoot = kContentDir;
+    setup.pictures = std::make_shared<PictureLoader>();  // a scene read ahead, a few pictures a frame
     setup.onError = [](const std::string& e) { toConsole(LogLevel::Error, e); };
     double maxSide = queryNumber("maxside");
     g.display = createCanvasDisplay("#canvas", maxSide > 0 ? static_cast<int>(maxSide) : kMaxCanvasSide, &error, setup);
@@ -192,6 +195,9 @@ bool start(WebGame& g, std::string& error) {
 
     g.packages = std::make_unique<ScenePackages>(kContentDir, engine.log());
     engine.scenes().holdUntilReady([&g](const std::string& scene) { return g.packages->ready(scene); });
+    engine.scenes().onReadAhead([&g](const std::string& scene) {
+        g.display->graphics().readAhead(scenePictureFiles(kContentDir, scene, g.registry));
+    });
     if (!engine.scenes().readBuildList(&error) || !engine.scenes().loadNow(0, &error)) return false;
     if (!g.services->readLinkSettings(kContentDir, &error)) engine.log().error(error);
     std::string gateError;

@@ -7,7 +7,7 @@
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config dpkg-dev patch
-  libsdl2-dev libbox2d-dev nlohmann-json3-dev libpng-dev libfreetype-dev libvorbis-dev libogg-dev
+  libsdl2-dev libbox2d-dev nlohmann-json3-dev libpng-dev libwebp-dev libfreetype-dev libvorbis-dev libogg-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev

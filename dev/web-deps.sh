@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser build's libraries with emscripten from Debian's source packages: zlib,
-# libpng, FreeType, Box2D, libogg and libvorbis (nlohmann-json is headers only and comes from the
+# libpng, libwebp, FreeType, Box2D, libogg and libvorbis (nlohmann-json is headers only and comes from the
 # installed package).
 # Sources are fetched by dev/debian-source.sh, with a private apt configuration: no system file
 # is changed.
@@ -14,9 +14,9 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 CACHE=${SP_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sudsypaws-web}
 EMVER=$(emcc --version 2>/dev/null | head -1 | sed -E 's/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/')
 [ -n "$EMVER" ] || { echo "web-deps: emcc not found (install the Debian package emscripten: bash dev/deps.sh web)" >&2; exit 1; }
-PACKAGES=(zlib libpng1.6 freetype box2d libogg libvorbis)
+PACKAGES=(zlib libpng1.6 libwebp freetype box2d libogg libvorbis)
 PATCH=$(cd "$(dirname "$0")" && pwd)/patches/box2d-no-timer.patch
-PREFIX=$CACHE/prefix-em$EMVER-v4-$(sha1sum "$PATCH" | cut -c1-8)
+PREFIX=$CACHE/prefix-em$EMVER-v5-$(sha1sum "$PATCH" | cut -c1-8)
 SRC=$CACHE/src
 DEBSRC_APT=$CACHE/apt DEBSRC_DIR=$SRC
 # shellcheck source=dev/debian-source.sh
@@ -46,10 +46,15 @@ if [ ! -f "$PREFIX/.complete" ]; then
   debsrc_prepare
   for p in "${PACKAGES[@]}"; do debsrc_fetch "$p"; done
   rm -rf "$PREFIX"
-  log "building zlib, libpng, FreeType, Box2D, libogg and libvorbis with emscripten $EMVER into $PREFIX"
+  log "building zlib, libpng, libwebp, FreeType, Box2D, libogg and libvorbis with emscripten $EMVER into $PREFIX"
   em_configure_install zlib --static   # its CMake file wants the Windows resources Debian drops
   em_cmake_install libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_TOOLS=OFF \
     -DZLIB_ROOT="$PREFIX" -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include"
+  # The pictures' decoder, as on the desktop: libwebp alone (its tools, and the threads a build
+  # without pthreads does not have, left out).
+  em_cmake_install libwebp -DBUILD_SHARED_LIBS=OFF -DWEBP_USE_THREAD=OFF -DWEBP_BUILD_ANIM_UTILS=OFF \
+    -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF \
+    -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF
   # FreeType on the same zlib (its own copy would clash with it at link time).
   em_cmake_install freetype -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \

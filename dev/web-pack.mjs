@@ -19,7 +19,9 @@ import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, statSync, w
 import { dirname, join, relative } from 'node:path';
 
 const soundFile = (name) => `sounds/${name}.ogg`;  // as platform/core/Assets.h names them
-const pictureFiles = (name) => [`textures/${name}.png`, `textures/${name}.opaque`, `textures/${name}.mask`];
+// A picture is NAME.webp, or NAME.png where that was smaller (platform/core/DefaultAssets.h).
+const pictureFiles = (name) =>
+  ['webp', 'png', 'opaque', 'mask'].map((kind) => `textures/${name}.${kind}`);
 
 function filesUnder(root) {
   const out = [];

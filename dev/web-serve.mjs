@@ -74,16 +74,18 @@ export function serve(folder, port = 0) {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
       return;
     }
-    const headers = { 'Cache-Control': cacheControl(file), ETag: entry.etag, Vary: 'Accept-Encoding' };
+    // Set one by one, not given to writeHead: a listener can then read them back (the download
+    // bench counts each response's Content-Length).
+    const set = (headers) => { for (const [name, value] of Object.entries(headers)) response.setHeader(name, value); };
+    set({ 'Cache-Control': cacheControl(file), ETag: entry.etag, Vary: 'Accept-Encoding' });
     if (request.headers['if-none-match'] === entry.etag) {
-      response.writeHead(304, headers).end();
+      response.writeHead(304).end();
       return;
     }
     const [encoding, body] = chooseEncoding(entry, request.headers['accept-encoding']);
-    if (encoding) headers['Content-Encoding'] = encoding;
-    headers['Content-Type'] = types[extname(file)] || 'application/octet-stream';
-    headers['Content-Length'] = body.length;
-    response.writeHead(200, headers);
+    if (encoding) set({ 'Content-Encoding': encoding });
+    set({ 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Content-Length': body.length });
+    response.writeHead(200);
     response.end(request.method === 'HEAD' ? undefined : body);
   });
   return new Promise((done, fail) => {

@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-30}
-targets=${TARGETS:-"scene_file prefab controller input_script settings png wav vorbis"}
+targets=${TARGETS:-"scene_file prefab controller input_script settings png webp wav vorbis"}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 if [ "$(id -u)" = 0 ]; then bash dev/deps.sh; fi
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DSP_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,5 +1,5 @@
 // Asset values that scene files assign to fields: sprites, audio clips and materials, named by
-// their file in the content folder ("soap" is textures/soap.png, "pop" is sounds/pop.ogg,
+// their file in the content folder ("soap" is textures/soap.webp, "pop" is sounds/pop.ogg,
 // "masked" is materials/masked.json). The engine resolves names to loaded resources; a missing
 // file is reported once and gives a placeholder (a visible picture, silence), never a failure.
 #pragma once

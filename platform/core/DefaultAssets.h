@@ -1,5 +1,5 @@
 // Asset values without a graphics or audio device: sprites know their picture's size (read from
-// the PNG header) so colliders and layouts work headless, and their opaque masks; clips and
+// the WebP or PNG header) so colliders and layouts work headless, and their opaque masks; clips and
 // materials are just named.
 // A missing picture is reported once per name.
 #pragma once
@@ -15,6 +15,10 @@ namespace sp {
 
 class Log;
 
+// The file of the picture named `name`, relative to the content folder: textures/NAME.webp, or
+// textures/NAME.png where the content build found PNG the smaller (or a test wrote one).
+std::string pictureFile(const std::string& contentDir, const std::string& name);
+
 class DefaultAssets : public AssetSource {
 public:
     DefaultAssets(std::string contentDir, Log& log) : contentDir_(std::move(contentDir)), log_(log) {}
@@ -25,8 +29,8 @@ public:
     // textures/NAME.mask, read once; a missing or broken one is said once and gives null.
     std::shared_ptr<const OpaqueMask> opaqueMask(const std::string& name) override;
 
-    // Width and height of a PNG file from its header; false if it is not a readable PNG.
-    static bool pngSize(const std::string& path, int& width, int& height);
+    // Width and height of a WebP or PNG file from its header; false if it is neither.
+    static bool pictureSize(const std::string& path, int& width, int& height);
 
 private:
     std::string contentDir_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ClassInfo.h"
+#include "DefaultAssets.h"
 #include "FieldCodecs.h"
 #include "JsonText.h"
 #include "Log.h"
@@ -336,6 +337,15 @@ std::vector<std::string> scenePictureNames(const std::string& path, const std::s
     SceneDocument document;
     readSceneDocument(path, contentDir, document);
     return scenePictureNames(document, registry);
+}
+
+std::vector<std::string> scenePictureFiles(const std::string& contentDir, const std::string& scene,
+                                           const ClassRegistry& registry) {
+    std::vector<std::string> files;
+    for (const std::string& picture :
+         scenePictureNames(contentDir + "/scenes/" + scene + ".json", contentDir, registry))
+        files.push_back(pictureFile(contentDir, picture));
+    return files;
 }
 
 }  // namespace sp

@@ -86,13 +86,16 @@ bool buildScene(const SceneDocument& document, World& world, const ClassRegistry
 bool readSceneFile(const std::string& path, const std::string& contentDir, World& world, const ClassRegistry& registry,
                    AssetSource& assets, SceneContent& out, std::string* error);
 
-// The pictures ("soap" for textures/soap.png) that building the document would ask the assets
+// The pictures ("soap" for textures/soap.webp) that building the document would ask the assets
 // for, each once, in the order asked: for reading them ahead of the scene. Nothing is made and
 // nothing reported: a document with an error, or a value its field does not take, gives fewer
 // names (buildScene says what is wrong).
 std::vector<std::string> scenePictureNames(const SceneDocument& document, const ClassRegistry& registry);
 // The same for the file at `path`, read here.
 std::vector<std::string> scenePictureNames(const std::string& path, const std::string& contentDir,
+                                           const ClassRegistry& registry);
+// The same for build scene `scene`, as files relative to the content folder (pictureFile).
+std::vector<std::string> scenePictureFiles(const std::string& contentDir, const std::string& scene,
                                            const ClassRegistry& registry);
 
 }  // namespace sp

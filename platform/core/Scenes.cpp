@@ -162,6 +162,7 @@ bool Scenes::replaceWith(const std::string& name, const SceneDocument& document,
     current_ = indexOf(name);
     currentName_ = name;
     ++loadCount_;
+    readAheadOf_.clear();
     if (engine_.trace().enabled()) {
         engine_.trace().event("scene", {{"name", name},
                                         {"index", current_},

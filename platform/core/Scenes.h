@@ -12,6 +12,10 @@
 // Where a scene's files arrive later than the game starts (the browser fetches each scene's
 // pictures and sounds while the one before plays), holdUntilReady() names a check: a requested
 // load waits, the scene on screen playing on, until the check says the scene's files are in.
+//
+// readAhead("Sudhollow") says a scene will load soon: the reader set with onReadAhead (the run's
+// pictures, on worker threads) starts on its files while the scene on screen plays. Only a hint:
+// a load is the same, frame for frame, whether that reading finished or not.
 #pragma once
 
 #include <cstdint>
@@ -87,6 +91,14 @@ public:
     void holdUntilReady(std::function<bool(const std::string& name)> ready) { ready_ = std::move(ready); }
     // Documents read ahead (SceneDocuments): the next load of each scene builds from its own.
     void keepDocuments(SceneDocuments documents) { documents_ = std::move(documents); }
+    // Starts reading a build scene's files ahead of its load (see above); nothing without a
+    // reader. Asked again before a scene loads, it does nothing more.
+    void readAhead(const std::string& name) {
+        if (!readAhead_ || name == readAheadOf_ || indexOf(name) < 0) return;
+        readAheadOf_ = name;
+        readAhead_(name);
+    }
+    void onReadAhead(std::function<void(const std::string& name)> reader) { readAhead_ = std::move(reader); }
     // A load was requested and waits for its scene's files.
     bool waitingForFiles() const { return hasPending_ && framesToWait_ == 0 && ready_ && !ready_(pending_); }
 
@@ -106,6 +118,8 @@ private:
     int framesToWait_ = 0;
     uint64_t loadCount_ = 0;
     std::function<bool(const std::string&)> ready_;
+    std::function<void(const std::string&)> readAhead_;
+    std::string readAheadOf_;  // the scene read ahead since the last load
 };
 
 }  // namespace sp

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/DefaultAssets.h"
+
 namespace sp {
 namespace {
 
@@ -15,17 +17,17 @@ constexpr float kButtonArt = 1.2f;    // the button picture's shadow reaches pas
 void GateOverlay::render(Engine& engine) {
     scene_.render(engine);
     if (!gate_.shown() || (screenDrawn_ && !screenDrawn_())) return;
-    loadPictures();
+    loadPictures(engine.options().contentDir);
     drawGate();
 }
 
-void GateOverlay::loadPictures() {
+void GateOverlay::loadPictures(const std::string& contentDir) {
     if (white_) return;
     const uint8_t pixel[4] = {255, 255, 255, 255};
     white_ = graphics_.createTexture(1, 1, pixel);
-    panel_ = graphics_.loadTexture("textures/gate_panel.png");
-    digit_ = graphics_.loadTexture("textures/gate_digit.png");
-    close_ = graphics_.loadTexture("textures/close_button.png");
+    panel_ = graphics_.loadTexture(pictureFile(contentDir, "gate_panel"));
+    digit_ = graphics_.loadTexture(pictureFile(contentDir, "gate_digit"));
+    close_ = graphics_.loadTexture(pictureFile(contentDir, "close_button"));
 }
 
 // A square picture `diameter` screen pixels wide centred on a screen point.

@@ -6,7 +6,7 @@
 //   GateOverlay overlay(sceneRenderer, graphics, gate, [&] { return sceneRenderer.screenDrawn(); });
 //   engine.setRenderer(&overlay);
 //
-// The pictures are content/art/gate_panel.svg, gate_digit.svg and close_button.svg (textures/NAME.png). Errors: none
+// The pictures are content/art/gate_panel.svg, gate_digit.svg and close_button.svg (textures/NAME.webp). Errors: none
 // of its own (a missing picture draws as the renderer's placeholder, see Graphics.h).
 #pragma once
 
@@ -27,7 +27,7 @@ public:
     void render(Engine& engine) override;
 
 private:
-    void loadPictures();
+    void loadPictures(const std::string& contentDir);
     void drawGate();
     void addPicture(TextureId texture, Vec2 screen, float diameter, Rgba tint = {}, int order = 0);
     void addText(const std::string& text, Vec2 screen, float size, int order);

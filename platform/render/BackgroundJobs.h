@@ -37,6 +37,8 @@ public:
 
     // The machine's cores less one for the caller, at least 1 and at most 2; 0 without threads.
     static unsigned defaultWorkers();
+    // 0: run() does each job at once on the caller.
+    unsigned workers() const { return workerCount_; }
 
 private:
     struct Job {

@@ -3,15 +3,18 @@
 #include <fstream>
 
 #include "render/OpaqueArea.h"
+#include "render/PictureFile.h"
 
 namespace sp {
 namespace {
 
-// "x y width height" in pixels from the top-left, beside NAME.png as NAME.opaque; none, or one
-// that does not fit the picture: no area.
-RectF opaqueAreaFromFile(const std::string& pngPath, int width, int height) {
-    std::string path = pngPath.size() > 4 ? pngPath.substr(0, pngPath.size() - 4) + ".opaque" : pngPath;
-    std::ifstream in(path);
+// "x y width height" in pixels from the top-left, beside NAME.webp (or NAME.png) as NAME.opaque;
+// none, or one that does not fit the picture: no area.
+RectF opaqueAreaFromFile(const std::string& picturePath, int width, int height) {
+    size_t dot = picturePath.rfind('.');
+    size_t slash = picturePath.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::ifstream in(picturePath.substr(0, dot) + ".opaque");
     int x = 0, y = 0, w = 0, h = 0;
     if (!(in >> x >> y >> w >> h) || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height)
         return {};
@@ -22,13 +25,13 @@ RectF opaqueAreaFromFile(const std::string& pngPath, int width, int height) {
 
 }  // namespace
 
-DecodedPicture decodePicture(const std::string& pngPath, std::vector<uint8_t> pixels) {
+DecodedPicture decodePicture(const std::string& path, std::vector<uint8_t> pixels) {
     DecodedPicture out;
     out.image.rgba = std::move(pixels);
-    if (!readPng(pngPath, out.image, &out.error, PngRows::BottomFirst)) return out;
+    if (!readPicture(path, out.image, &out.error, PngRows::BottomFirst)) return out;
     premultiplyAlpha(out.image.rgba);
     out.opaque = allOpaque(out.image.rgba);
-    out.opaqueArea = out.opaque ? RectF{0, 0, 1, 1} : opaqueAreaFromFile(pngPath, out.image.width, out.image.height);
+    out.opaqueArea = out.opaque ? RectF{0, 0, 1, 1} : opaqueAreaFromFile(path, out.image.width, out.image.height);
     if (!out.opaque) out.visibleArea = visibleAreaOf(out.image.rgba, out.image.width, out.image.height);
     return out;
 }

@@ -1,10 +1,9 @@
-// A picture file read into the form textures take: RGBA8 rows bottom row first (GL's order),
-// alpha premultiplied (the renderer blends premultiplied), whether every texel is opaque, the
-// opaque area the content build wrote beside it (NAME.opaque, see OpaqueArea.h) and the visible
-// area found in its pixels. Reading
+// A picture file (WebP or PNG, PictureFile.h) read into the form textures take: RGBA8 rows bottom row first (GL's
+// order), alpha premultiplied (the renderer blends premultiplied), whether every texel is opaque, the opaque area the
+// content build wrote beside it (NAME.opaque, see OpaqueArea.h) and the visible area found in its pixels. Reading
 // touches no GL, so it may run on any thread (PictureLoader.h).
 //
-//   DecodedPicture p = decodePicture("content/textures/soap.png");
+//   DecodedPicture p = decodePicture("content/textures/soap.webp");
 //   if (!p.error.empty()) log.error(p.error);        // "PATH: problem"; the pixels are empty
 #pragma once
 
@@ -27,7 +26,7 @@ struct DecodedPicture {
 
 // `pixels`: storage to read into when its capacity is enough (memory reserved on another thread
 // then stays with that thread's heap when freed there).
-DecodedPicture decodePicture(const std::string& pngPath, std::vector<uint8_t> pixels = {});
+DecodedPicture decodePicture(const std::string& path, std::vector<uint8_t> pixels = {});
 
 // Straight to premultiplied alpha, in place.
 void premultiplyAlpha(std::vector<uint8_t>& rgba);

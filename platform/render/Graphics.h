@@ -7,7 +7,7 @@
 // then list order), no 3D, no mipmaps, and nothing here is thread-safe (game thread only).
 //
 //   Graphics& g = display->graphics();
-//   TextureId soap = g.loadTexture("textures/soap.png");        // relative to the content root
+//   TextureId soap = g.loadTexture("textures/soap.webp");       // relative to the content root
 //   MaterialId eraser = g.loadMaterial("eraser");               // materials/eraser.json
 //   std::vector<DrawItem> items{DrawItem::sprite(soap, sprite.localRect(), worldTransform)};
 //   g.beginFrame();
@@ -163,9 +163,14 @@ public:
     virtual ~Graphics() = default;
 
     // --- Textures (pixels; bilinear, clamp to edge) -------------------------------------------
-    // A PNG below the content root (or an absolute path); loading the same path twice gives the
-    // same id. Missing or broken: one error line and the checker placeholder (64 x 64).
+    // A picture file (WebP or PNG) below the content root (or an absolute path); the same path
+    // twice gives the same id. Missing or broken: one error line and the checker placeholder (64 x 64).
     virtual TextureId loadTexture(const std::string& pngPath) = 0;
+    // Starts reading these pictures (paths as loadTexture takes them) off the frame, for a scene
+    // about to load: each is uploaded a few a frame as it is read, and loadTexture then finds it
+    // (or finishes reading it at once). Pictures already loaded are left alone. Drawing nothing
+    // (or without RenderSetup::pictures) it does nothing.
+    virtual void readAhead(const std::vector<std::string>& pngPaths) { (void)pngPaths; }
     // Straight-alpha RGBA8 rows, bottom row first (GL order). updateTexture keeps the size.
     virtual TextureId createTexture(int width, int height, const uint8_t* rgba) = 0;
     virtual void updateTexture(TextureId id, const uint8_t* rgba) = 0;

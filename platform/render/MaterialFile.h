@@ -3,7 +3,7 @@
 //
 //   {
 //     "passes":   [{"shader": "eraser", "blend": "premultiplied"}],
-//     "textures": {"_MainTex": "textures/eraser.png", "_MaskTex": null},
+//     "textures": {"_MainTex": "textures/eraser.webp", "_MaskTex": null},
 //     "color":    [1, 1, 1, 1],
 //     "readsOnlyAtUv": ["_MainTex", "_MaskTex"]
 //   }

@@ -1,8 +1,11 @@
 #include "render/PictureLoader.h"
 
+#include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+
+#include "render/PictureFile.h"
 
 namespace sp {
 namespace {
@@ -10,7 +13,7 @@ namespace {
 // The picture's bytes as RGBA, from its header; 0 for a file that will fail when read.
 size_t rgbaBytes(const std::string& path) {
     int width = 0, height = 0;
-    if (!readPngSize(path, width, height) || width <= 0 || height <= 0 || width > 8192 || height > 8192) return 0;
+    if (!readPictureSize(path, width, height) || width <= 0 || height <= 0 || width > 8192 || height > 8192) return 0;
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
 
@@ -25,39 +28,60 @@ void PictureLoader::start(const std::string& pngPath) {
     // The pixels' storage comes from this thread's heap, where it returns when the picture is
     // uploaded and freed here: a worker's heap would keep it for reads that never come.
     size_t bytes = rgbaBytes(pngPath);
-    std::vector<uint8_t> pixels;
-    pixels.reserve(bytes);
-    jobs_.run(bytes, [this, entry, pixels = std::move(pixels)]() mutable {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (entry->dropped) return;
-        }
-        DecodedPicture picture = decodePicture(entry->path, std::move(pixels));
-        std::lock_guard<std::mutex> lock(mutex_);
-        entry->picture = std::move(picture);
-        entry->read = true;
-        readDone_.notify_all();
+    entry->pixels.reserve(bytes);
+    if (jobs_.workers() == 0) return;  // read by takeReady or take, on this thread
+    jobs_.run(bytes, [this, entry] {
+        if (claim(*entry)) readClaimed(*entry);
     });
+}
+
+bool PictureLoader::claim(Entry& entry) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (entry.dropped || entry.state != State::Waiting) return false;
+    entry.state = State::Reading;
+    return true;
+}
+
+void PictureLoader::readClaimed(Entry& entry) {
+    DecodedPicture picture = decodePicture(entry.path, std::move(entry.pixels));
+    std::lock_guard<std::mutex> lock(mutex_);
+    entry.picture = std::move(picture);
+    entry.state = State::Read;
+    readDone_.notify_all();
 }
 
 bool PictureLoader::take(const std::string& pngPath, DecodedPicture& out) {
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i]->path != pngPath) continue;
         Entry& entry = *entries_[i];
-        std::unique_lock<std::mutex> lock(mutex_);
-        readDone_.wait(lock, [&entry] { return entry.read; });
-        lock.unlock();
+        if (claim(entry)) {
+            readClaimed(entry);
+        } else {
+            std::unique_lock<std::mutex> lock(mutex_);
+            readDone_.wait(lock, [&entry] { return entry.state == State::Read; });
+        }
         handOver(i, out);
         return true;
     }
     return false;
 }
 
+void PictureLoader::readOneWaitingHere() {
+    for (const auto& entry : entries_) {
+        if (access(entry->path.c_str(), R_OK) != 0) continue;  // not there yet: left for later
+        if (claim(*entry)) {
+            readClaimed(*entry);
+            return;
+        }
+    }
+}
+
 bool PictureLoader::takeReady(std::string& pngPath, DecodedPicture& out) {
+    if (jobs_.workers() == 0) readOneWaitingHere();
     for (size_t i = 0; i < entries_.size(); ++i) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (!entries_[i]->read || !entries_[i]->picture.error.empty()) continue;
+            if (entries_[i]->state != State::Read || !entries_[i]->picture.error.empty()) continue;
         }
         pngPath = entries_[i]->path;
         handOver(i, out);

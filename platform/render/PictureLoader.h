@@ -3,16 +3,19 @@
 // still being made, and the wait is then about the largest picture, not the sum.
 //
 //   auto pictures = std::make_shared<PictureLoader>();
-//   pictures->start("content/textures/home_bg.png");      // returns at once
+//   pictures->start("content/textures/home_bg.webp");     // returns at once
 //   ...
 //   DecodedPicture p;
-//   if (pictures->take("content/textures/home_bg.png", p)) upload(p);   // waits while it is read
+//   if (pictures->take("content/textures/home_bg.webp", p)) upload(p);  // waits while it is read
 //
 // It does NOT upload, cache or report: a picture that failed is handed over with its error like
 // any other, for the taker to report when it asks for it. Each picture is handed over once and
 // then freed here. start(), take(), takeReady() and dropUntaken() belong to one thread; only the
-// reading runs on the workers. Without threads (the browser build) start() reads at once.
-// Destroying it waits for the pictures being read and drops the rest.
+// reading runs on the workers. take() of a picture no worker has begun reads it at once on the
+// caller, so a picture asked for never waits behind larger ones. Without threads (the browser
+// build) nothing is read by start(): each takeReady() reads one waiting picture whose file is
+// there (a scene's files may arrive later), so a caller once a frame spreads the reading over
+// frames. Destroying it waits for the pictures being read and drops the rest.
 #pragma once
 
 #include <condition_variable>
@@ -35,18 +38,27 @@ public:
     // False when the path was never started (or was taken); else its picture, once read.
     bool take(const std::string& pngPath, DecodedPicture& out);
     // A picture read without error and not yet taken, without waiting; false when none is.
+    // Without workers it first reads one waiting picture here.
     bool takeReady(std::string& pngPath, DecodedPicture& out);
+    // Pictures started and not yet taken.
+    size_t pending() const { return entries_.size(); }
     // Frees what was read and not taken and ends the workers (reads still waiting are not
     // started, one running is waited for), handing their memory back; start() starts them again.
     void dropUntaken();
 
 private:
+    enum class State { Waiting, Reading, Read };
     struct Entry {
         std::string path;
-        bool read = false;     // guarded by mutex_
-        bool dropped = false;  // guarded by mutex_: not wanted any more, not to be read
+        State state = State::Waiting;  // guarded by mutex_; who moves it to Reading owns the rest
+        bool dropped = false;          // guarded by mutex_: not wanted any more, not to be read
+        std::vector<uint8_t> pixels;   // storage for the reader, from the owning thread's heap
         DecodedPicture picture;
     };
+    // Moves a waiting entry to Reading for the caller; false when someone else has it.
+    bool claim(Entry& entry);
+    void readClaimed(Entry& entry);
+    void readOneWaitingHere();
     void handOver(size_t index, DecodedPicture& out);
 
     std::mutex mutex_;

@@ -161,7 +161,8 @@ bool readPngSize(const std::string& path, int& width, int& height) {
     return true;
 }
 
-bool decodePng(const uint8_t* data, size_t size, const std::string& name, PngImage& out, std::string* error) {
+bool decodePng(const uint8_t* data, size_t size, const std::string& name, PngImage& out, std::string* error,
+               PngRows rows) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -169,7 +170,7 @@ bool decodePng(const uint8_t* data, size_t size, const std::string& name, PngIma
         setError(error, name, image.message);
         return false;
     }
-    return finishRead(image, name, out, error);
+    return finishRead(image, name, out, error, rows);
 }
 
 bool writePngRgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string* error,
@@ -177,13 +178,22 @@ bool writePngRgb(const std::string& path, int width, int height, const uint8_t* 
     return writePng(path, width, height, rgb, PNG_FORMAT_RGB, encoding, error);
 }
 
-bool encodePngRgb(int width, int height, const uint8_t* rgb, std::vector<uint8_t>& out, std::string* problem) {
+static bool encodeInMemory(int width, int height, const uint8_t* pixels, png_uint_32 format, std::vector<uint8_t>& out,
+                           std::string* problem) {
     std::string why;
-    bool ok = goodSize(width, height) && rgb;
+    bool ok = goodSize(width, height) && pixels;
     if (!ok) why = "bad picture size " + std::to_string(width) + "x" + std::to_string(height);
-    if (ok) ok = encode(width, height, rgb, PNG_FORMAT_RGB, PngEncoding::Small, out, why);
+    if (ok) ok = encode(width, height, pixels, format, PngEncoding::Small, out, why);
     if (!ok && problem) *problem = why;
     return ok;
+}
+
+bool encodePngRgb(int width, int height, const uint8_t* rgb, std::vector<uint8_t>& out, std::string* problem) {
+    return encodeInMemory(width, height, rgb, PNG_FORMAT_RGB, out, problem);
+}
+
+bool encodePngRgba(int width, int height, const uint8_t* rgba, std::vector<uint8_t>& out, std::string* problem) {
+    return encodeInMemory(width, height, rgba, PNG_FORMAT_RGBA, out, problem);
 }
 
 bool writePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error,

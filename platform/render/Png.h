@@ -1,7 +1,8 @@
 // PNG files in and out, with libpng. Writing goes to a temporary file beside the target and is
 // renamed over it only when complete, so a full disk or a crash never leaves half a picture.
 //
-// It does NOT scale, convert colour spaces or keep gamma/ICC data, and reads no other format.
+// It does NOT scale, convert colour spaces or keep gamma/ICC data, and reads no other format
+// (PictureFile.h reads WebP or PNG).
 //
 //   std::string err;
 //   if (!writePngRgb("shots/2024-01-02-030405.png", w, h, rgb.data(), &err)) log.error(err);
@@ -34,7 +35,8 @@ bool readPng(const std::string& path, PngImage& out, std::string* error, PngRows
 // Only the header's size; false when the file is missing or not a PNG (readPng says why).
 bool readPngSize(const std::string& path, int& width, int& height);
 // The same from bytes in memory; `name` only names them in the error.
-bool decodePng(const uint8_t* data, size_t size, const std::string& name, PngImage& out, std::string* error);
+bool decodePng(const uint8_t* data, size_t size, const std::string& name, PngImage& out, std::string* error,
+               PngRows rows = PngRows::TopFirst);
 
 // Small: libpng's usual row filters and compression. QuickToRead: no row filters and a quick
 // deflate (libpng's "fast" setting), the same pixels in about the same bytes, read two to three
@@ -46,7 +48,8 @@ bool writePngRgb(const std::string& path, int width, int height, const uint8_t* 
                  PngEncoding encoding = PngEncoding::Small);
 bool writePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error,
                   PngEncoding encoding = PngEncoding::Small);
-// The PNG file's bytes of a 24-bit RGB picture, made in memory; false with `problem` (no path).
+// The PNG file's bytes of a 24-bit RGB or 32-bit RGBA picture, made in memory; false with `problem` (no path).
 bool encodePngRgb(int width, int height, const uint8_t* rgb, std::vector<uint8_t>& out, std::string* problem);
+bool encodePngRgba(int width, int height, const uint8_t* rgba, std::vector<uint8_t>& out, std::string* problem);
 
 }  // namespace sp

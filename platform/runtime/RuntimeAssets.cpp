@@ -6,7 +6,7 @@ Sprite RuntimeAssets::sprite(const std::string& name) {
     if (!graphics_) return fallback_.sprite(name);
     Sprite s;
     s.name = name;
-    s.texture = graphics_->loadTexture("textures/" + name + ".png");
+    s.texture = graphics_->loadTexture(pictureFile(contentDir_, name));
     s.sizePixels = graphics_->textureSize(s.texture);
     return s;
 }

@@ -94,6 +94,7 @@ void GameManager::MakeDryerOn() { makeToolUsable(*Dryer); }
 void GameManager::MakeNextSceneOn() {
     CurtainTassel->setActive(true);
     CurtainTop->setActive(true);
+    scenes().readAhead("Velvetnook");  // the spa's pictures are read while the tassel waits
 }
 
 void GameManager::Showinters() { ads().showInterstitial(); }

@@ -67,6 +67,7 @@ void ButtonManager::PlayButtonMouseUp() { startSequence(PlayButtonUp()); }
 Sequence ButtonManager::PlayButtonUp() {
     showInterstitial();
     scaleBy(*PlayButton, kReleaseScale);
+    scenes().readAhead(kBathScene);  // its pictures are read while the button springs back
     co_await seconds(kReleaseWait);
     scenes().loadAsync(kBathScene);
 }

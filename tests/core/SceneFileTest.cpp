@@ -252,7 +252,7 @@ TEST_F(EngineTest, ObjectValuesAreReadAndAMissingPictureIsReportedOnce) {
     EXPECT_FLOAT_EQ(sr->sprite.pixelsPerUnit, 100);
     EXPECT_EQ(sr->sprite.pivot, (Vec2{0, 1}));
     ASSERT_EQ(errors_.size(), 1u);  // the missing picture, reported once
-    EXPECT_NE(errors_[0].find("textures/none.png"), std::string::npos);
+    EXPECT_NE(errors_[0].find("textures/none.webp"), std::string::npos);
 }
 
 }  // namespace sp::test

@@ -9,7 +9,7 @@ trap 'rm -rf "$out"' EXIT
 . "$(dirname "$0")/check.sh"
 # case: description | file removed from the content | first scene | input script | text of the one error line
 cases=(
-  "missing picture|textures/play_button.png|Home||play_button.png"
+  "missing picture|textures/play_button.webp|Home||play_button.webp"
   "missing sound|sounds/button.ogg|Home||button.ogg"
   "missing shader|shaders/masked.frag|Playground||masked.frag"
   "missing scene|scenes/Sudhollow.json|Home|30 tap PlayButton|Sudhollow.json"

@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     sp::decodePng(data, size, "fuzz.png", image, &error);
     int w = 0, h = 0;
-    sp::DefaultAssets::pngSize(sp::fuzz::writeScratch("fuzz.png", data, size), w, h);
+    sp::DefaultAssets::pictureSize(sp::fuzz::writeScratch("fuzz.png", data, size), w, h);
     return 0;
 }

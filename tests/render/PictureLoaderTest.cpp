@@ -112,6 +112,28 @@ TEST(PictureLoaderEnd, GoesWithReadsStillQueued) {
     loader.reset();
 }
 
+// Without threads nothing is read at start: take() reads its picture at once, each takeReady()
+// one waiting picture whose file is there; one whose file comes later is read once it is in.
+TEST(PictureLoaderWithoutWorkers, ReadsOneAPictureWhenAskedAndWaitsForFilesNotYetThere) {
+    PictureFiles files;
+    PictureLoader loader(0);
+    std::string late = files.path("late");
+    for (const std::string& p : {files.path("see"), files.path("solid"), late}) loader.start(p);
+    EXPECT_EQ(loader.pending(), 3u);
+    std::string path;
+    DecodedPicture picture;
+    ASSERT_TRUE(loader.take(files.path("solid"), picture));
+    EXPECT_EQ(picture.image.rgba, decodePicture(files.path("solid")).image.rgba);
+    ASSERT_TRUE(loader.takeReady(path, picture));
+    EXPECT_EQ(path, files.path("see"));
+    EXPECT_FALSE(loader.takeReady(path, picture)) << "the late file is not there yet";
+    fs::copy_file(files.path("see"), late);
+    ASSERT_TRUE(loader.takeReady(path, picture));
+    EXPECT_EQ(path, late);
+    EXPECT_EQ(picture.image.rgba, decodePicture(files.path("see")).image.rgba);
+    EXPECT_EQ(loader.pending(), 0u);
+}
+
 class GraphicsWithPicturesTest : public RenderTest {
 protected:
     void SetUp() override {}
@@ -144,6 +166,39 @@ TEST_F(GraphicsWithPicturesTest, TakesPicturesReadAheadAndReportsTheBrokenOnes) 
     EXPECT_EQ(g().loadTexture(files.path("cut")), cut);
     EXPECT_EQ(errors.size(), 1u);
 }
+
+// A scene read ahead: pictures already loaded are not read again, the rest go up as frames are
+// drawn, and a load that comes first (reading unfinished or not begun) still gets every picture
+// and every error, once.
+class ReadAheadTest : public GraphicsWithPicturesTest, public ::testing::WithParamInterface<unsigned> {};  // workers
+
+TEST_P(ReadAheadTest, PicturesReadAheadGoUpWithTheFramesOrWhenAskedFirst) {
+    open(SP_TEST_CONTENT_DIR);
+    drawFrame({fullScreenSprite(g().loadTexture(files.path("solid")))}, {0, 0, 0, 1});
+    std::vector<uint8_t> solid = rgb;
+
+    auto pictures = std::make_shared<PictureLoader>(GetParam());
+    open(SP_TEST_CONTENT_DIR, pictures);
+    TextureId see = g().loadTexture(files.path("see"));
+    g().readAhead({files.path("see"), files.path("solid"), files.path("cut")});
+    EXPECT_EQ(pictures->pending(), 2u) << "the loaded picture is not read again";
+    TextureId cut = g().loadTexture(files.path("cut"));  // asked for at once: read or waited for
+    EXPECT_EQ(g().textureSize(cut).x, 64);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("cut.png"), std::string::npos) << errors[0];
+    drawFrame({}, {0, 0, 0, 1});
+    if (GetParam() == 0) {
+        EXPECT_EQ(pictures->pending(), 0u) << "uploaded with the frame";
+    }
+    TextureId ahead = g().loadTexture(files.path("solid"));
+    EXPECT_NE(ahead, see);
+    drawFrame({fullScreenSprite(ahead)}, {0, 0, 0, 1});
+    EXPECT_EQ(rgb, solid);
+    EXPECT_EQ(pictures->pending(), 0u);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, ReadAheadTest, ::testing::Values(0u, 2u));
 
 }  // namespace
 }  // namespace sp::test

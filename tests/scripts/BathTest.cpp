@@ -163,6 +163,8 @@ TEST_F(BathTest, TheShowerStaysInItsBoxWhereverTheFingerTakesIt) {
 }
 
 TEST_F(BathTest, TowelAndDryerCountStepsOfGameTimeAndTheCurtainLeadsToTheSpa) {
+    std::vector<std::string> readAhead;  // the spa's pictures are read from the tassel's showing on
+    engine().scenes().onReadAhead([&](const std::string& name) { readAhead.push_back(name); });
     washAllSpots();
     holdAt("Shower", kitten(), 380);
     letGo(20);
@@ -196,6 +198,7 @@ TEST_F(BathTest, TowelAndDryerCountStepsOfGameTimeAndTheCurtainLeadsToTheSpa) {
     letGo(10);
     EXPECT_TRUE(obj("CurtainTassel").activeSelf());
     EXPECT_TRUE(obj("CurtainTop").activeSelf());
+    EXPECT_EQ(readAhead, (std::vector<std::string>{"Velvetnook"}));
 
     int interstitials = countAds("showInterstitial");
     tap("CurtainTassel");

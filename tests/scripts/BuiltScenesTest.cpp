@@ -14,7 +14,7 @@
 namespace sp::test {
 namespace {
 
-// Assets as the content build made them: a picture without textures/NAME.png is logged by the
+// Assets as the content build made them: a picture without textures/NAME.webp is logged by the
 // default assets (as a headless run does); a sound or material without its file is noted here.
 class BuiltAssets : public AssetSource {
 public:

@@ -7,9 +7,10 @@
 
 #include "HomeTestFixture.h"
 #include "common/BubbleWaterTalkMoving.h"
+#include "core/DefaultAssets.h"
 #include "menu/BubbleTap.h"
 #include "physics/Physics2D.h"
-#include "render/Png.h"
+#include "render/PictureFile.h"
 
 namespace sp::test {
 namespace {
@@ -108,7 +109,7 @@ TEST_F(HomeBubblesTest, EveryBubbleDriftsSlowlyAndIsGoneSevenAndAHalfSecondsAfte
     EXPECT_LE(alive, 38u);
 }
 
-// What the child sees: the alpha of the built pictures (textures/NAME.png), read here on its own
+// What the child sees: the alpha of the built pictures (textures/NAME.webp), read here on its own
 // rather than through the masks the game uses.
 class PaintedPixels {
 public:
@@ -132,7 +133,8 @@ private:
         if (known != images_.end()) return known->second;
         PngImage& png = images_[name];
         std::string error;
-        EXPECT_TRUE(readPng(std::string(SP_BUILT_CONTENT_DIR) + "/textures/" + name + ".png", png, &error)) << error;
+        std::string dir = SP_BUILT_CONTENT_DIR;
+        EXPECT_TRUE(readPicture(dir + "/" + pictureFile(dir, name), png, &error)) << error;
         return png;
     }
     std::map<std::string, PngImage> images_;

@@ -152,15 +152,18 @@ TEST_F(HomeTest, ReleasingLikeAsksForAnInterstitialAndOpensTheDeveloperPageHalfA
 }
 
 // Seen from outside, in the trace: both messages, the advert, and the asynchronous load of the
-// bath 0.5 s after the release. The bath does not exist yet: one error line, and the home screen
-// stays.
+// bath 0.5 s after the release, its pictures read from the release on. The bath does not exist
+// yet: one error line, and the home screen stays.
 TEST_F(HomeTest, ReleasingPlayAsksForAnInterstitialAndLoadsTheBathAsynchronouslyHalfASecondLater) {
     std::string tracePath = (dir_ / "trace.jsonl").string(), error;
     ASSERT_TRUE(engine().trace().open(tracePath, &error)) << error;
     loadHome();
+    std::vector<std::string> readAhead;  // the bath's pictures are read from the release on
+    engine().scenes().onReadAhead([&](const std::string& name) { readAhead.push_back(name); });
     run(1);
     tap("PlayButton");
     double released = engine().time().time;
+    EXPECT_EQ(readAhead, (std::vector<std::string>{"Sudhollow"}));
     run(1);
     engine().trace().close();
 

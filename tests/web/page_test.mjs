@@ -1,5 +1,6 @@
 // The page as a phone's web app, by real touch in headless Chromium with phone emulation: a link
-// through the parental gate opens on the touch that passes it; the game follows rotation and
+// through the parental gate opens on the touch that passes it; the first tap asks for the whole
+// screen and the canvas keeps to the safe area; the game follows rotation and
 // resizing (touches land where things are drawn; sideways on a phone a picture asks for the phone
 // upright); a lost WebGL context is survived, or said with a reload button when it stays lost; a
 // failed download says what failed and tries again; a hidden page rests its sound and its clock;
@@ -118,6 +119,40 @@ describe('faults', () => {
       assert.ok(moved > wanted * 0.5, `at ${size.width}x${size.height} the soap followed the finger ${moved.toFixed(0)} of ${wanted.toFixed(0)} px`);
       await page.waitForTimeout(800);  // it glides home
     }
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test("the first tap asks for the whole screen, and the canvas keeps out of the notch's safe area", async () => {
+    // A notch above and a home bar below, as a phone reports them (env(safe-area-inset-*)) from
+    // the page's start.
+    const context = await support.phoneContext(browser, phone);
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    const cdp = await context.newCDPSession(page);
+    const insets = { top: 44, bottom: 34 };
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {
+      top: insets.top, topMax: insets.top, bottom: insets.bottom, bottomMax: insets.bottom, left: 0, leftMax: 0, right: 0, rightMax: 0,
+    } });
+    await page.goto(base);
+    await started(page);
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null, 'not fullscreen before a touch');
+    const canvasBox = () => page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { top: r.top, bottom: innerHeight - r.bottom, height: r.height, width: r.width };
+    });
+    await waitFor(page, 'the canvas inside the safe area', async () => (await canvasBox()).top === insets.top);
+    const box = await canvasBox();
+    assert.equal(box.bottom, insets.bottom, 'kept above the home bar');
+    assert.equal(box.height, phone.height - insets.top - insets.bottom);
+    // The game draws at the canvas's own size, not the window's.
+    await waitFor(page, 'the game at the canvas size', async () => (await status(page)).height === box.height * 2);
+    await page.touchscreen.tap(phone.width / 2, 40);  // above the game's buttons
+    const full = await waitFor(page, 'fullscreen after the first tap',
+      async () => page.evaluate(() => document.fullscreenElement === document.documentElement));
+    assert.ok(full);
     assert.deepEqual(errors, []);
     await context.close();
   });

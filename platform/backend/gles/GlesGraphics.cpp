@@ -10,6 +10,9 @@ namespace sp {
 namespace {
 
 constexpr uint32_t kMaxQuadsPerDraw = 16383;  // 4 vertices each must fit 16-bit indices
+// Pictures read ahead go up a few a frame: about 2 ms of a software driver's copying, or one
+// screen-sized background.
+constexpr size_t kReadAheadUploadBytes = 4u << 20;
 
 std::vector<uint16_t> quadIndices() {
     std::vector<uint16_t> indices;
@@ -112,6 +115,7 @@ void GlesGraphics::beginFrame() {
     ++frame_;
     stats_ = FrameStats{};
     releaseReplacedAtlases();
+    uploadReadPictures(kReadAheadUploadBytes);
     inQuads_ = false;
     bound_.valid = false;
     current_.count = 0;

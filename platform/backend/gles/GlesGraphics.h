@@ -15,6 +15,7 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -65,6 +66,7 @@ public:
     const ScreenSurface& screen() const { return screen_; }
 
     TextureId loadTexture(const std::string& pngPath) override;
+    void readAhead(const std::vector<std::string>& pngPaths) override;
     TextureId createTexture(int width, int height, const uint8_t* rgba) override;
     void updateTexture(TextureId id, const uint8_t* rgba) override;
     TextureId createRenderTarget(int width, int height) override;
@@ -203,7 +205,8 @@ private:
     TextureId addTexture(GLuint texture, int width, int height, GLuint framebuffer = 0, bool opaque = false);
     TextureId placeholderTexture();
     TextureId upload(const std::string& path, DecodedPicture& picture);
-    void uploadReadPictures();  // those RenderSetup::pictures has read by now
+    // Those RenderSetup::pictures has read by now, until `bytes` of pixels went up (at least one).
+    void uploadReadPictures(size_t bytes = SIZE_MAX);
     TextureId builtinTexture(const std::string& name);
     const TextureSlot* textureSlot(TextureId id) const;
 

@@ -65,9 +65,13 @@ TextureId GlesGraphics::builtinTexture(const std::string& name) {
     return 0;
 }
 
+static std::string underRoot(const std::string& root, const std::string& path) {
+    return !path.empty() && path[0] == '/' ? path : root + "/" + path;
+}
+
 TextureId GlesGraphics::loadTexture(const std::string& pngPath) {
     if (TextureId builtin = builtinTexture(pngPath)) return builtin;
-    std::string path = !pngPath.empty() && pngPath[0] == '/' ? pngPath : setup_.contentRoot + "/" + pngPath;
+    std::string path = underRoot(setup_.contentRoot, pngPath);
     if (auto it = texturesByPath_.find(path); it != texturesByPath_.end()) return it->second;
     DecodedPicture picture;
     if (!setup_.pictures || !setup_.pictures->take(path, picture)) picture = decodePicture(path);
@@ -89,10 +93,22 @@ TextureId GlesGraphics::upload(const std::string& path, DecodedPicture& picture)
     return texturesByPath_[path] = id;
 }
 
-void GlesGraphics::uploadReadPictures() {
+void GlesGraphics::readAhead(const std::vector<std::string>& pngPaths) {
+    if (!setup_.pictures) return;
+    for (const std::string& file : pngPaths) {
+        std::string path = underRoot(setup_.contentRoot, file);
+        if (!builtinTexture(file) && !texturesByPath_.count(path)) setup_.pictures->start(path);
+    }
+}
+
+void GlesGraphics::uploadReadPictures(size_t bytes) {
     std::string path;
     DecodedPicture picture;
-    while (setup_.pictures && setup_.pictures->takeReady(path, picture)) upload(path, picture);
+    size_t uploaded = 0;
+    while (uploaded < bytes && setup_.pictures && setup_.pictures->takeReady(path, picture)) {
+        uploaded += picture.image.rgba.size();
+        if (!texturesByPath_.count(path)) upload(path, picture);
+    }
 }
 
 TextureId GlesGraphics::createTexture(int width, int height, const uint8_t* rgba) {
