@@ -23,7 +23,7 @@ GameServices::GameServices(Engine& engine, Display* display, const ServiceOption
     audio_ = options.nullAudio ? AudioDevice::openNull() : AudioDevice::open(false, &note);
     audio_->setErrorSink([&engine](const std::string& e) { engine.log().error(e); });
     if (!note.empty()) engine.log().info(note);  // which device plays, or why none does
-    audioOut_ = std::make_unique<DeviceAudio>(*audio_);
+    audioOut_ = std::make_unique<AudioDeviceOut>(*audio_);
     engine.setAudio(audioOut_.get());
     Graphics* graphics = display ? &display->graphics() : nullptr;
     assets_ = std::make_unique<RuntimeAssets>(engine.options().contentDir, engine.log(), graphics, audio_.get());

@@ -32,7 +32,7 @@ class Engine;
 class Display;
 class SceneRenderer;
 class AdStrip;
-class DeviceAudio;
+class AudioDeviceOut;
 class RuntimeAssets;
 class Snapshots;
 class GateOverlay;
@@ -84,7 +84,7 @@ public:
 private:
     Engine& engine_;
     std::unique_ptr<AudioDevice> audio_;
-    std::unique_ptr<DeviceAudio> audioOut_;
+    std::unique_ptr<AudioDeviceOut> audioOut_;
     std::unique_ptr<RuntimeAssets> assets_;
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<AdStrip> adStrip_;

@@ -84,7 +84,9 @@ public:
     float halfHeight(float aspect) const;
 };
 
-// Where sounds go: the engine gives each run one (a real device, or a silent one).
+// Where sounds go: the engine gives each run one (a real device, or a silent one). Three audio
+// layers, one name each: AudioOut is what the engine plays through, AudioDevice the sound card
+// and its mixer, AudioDeviceOut the AudioOut that plays through an AudioDevice.
 class AudioOut {
 public:
     virtual ~AudioOut() = default;

@@ -29,10 +29,10 @@ private:
     AudioDevice* audio_;
 };
 
-// Plays AudioSources through an AudioDevice.
-class DeviceAudio : public AudioOut {
+// The AudioOut that plays AudioSources through an AudioDevice.
+class AudioDeviceOut : public AudioOut {
 public:
-    explicit DeviceAudio(AudioDevice& device) : device_(device) {}
+    explicit AudioDeviceOut(AudioDevice& device) : device_(device) {}
     uint32_t play(const AudioClip& clip, float volume, bool loop) override {
         return device_.play(clip.id, volume, loop);
     }
