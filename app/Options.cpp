@@ -59,7 +59,7 @@ bool notEmpty(const std::string& s, std::string& out) {
 
 // One option of the command line. `apply` stores the value (an empty string for a flag) and
 // answers false when it cannot be used; `expected` then says what was expected instead.
-struct OptionSpec {
+struct OptionRow {
     const char* name;
     const char* argument;  // null for a flag
     const char* help;      // lines after the first are indented under it
@@ -68,7 +68,7 @@ struct OptionSpec {
 };
 
 // The command line, in the order --help lists it.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {"--headless", nullptr, "no window: draw offscreen (the default with no display)", "",
      [](Options& o, const std::string&) { return o.headless = true; }},
     {"--size", "WxH", "screen size in pixels (default 1080x1920 headless, the window's size otherwise)",
@@ -147,9 +147,9 @@ constexpr OptionSpec kOptions[] = {
 
 constexpr size_t kHelpColumn = 24;  // where each option's help text starts
 
-const OptionSpec* findOption(const std::string& name) {
-    for (const OptionSpec& spec : kOptions) {
-        if (name == spec.name) return &spec;
+const OptionRow* findOption(const std::string& name) {
+    for (const OptionRow& row : kOptions) {
+        if (name == row.name) return &row;
     }
     return nullptr;
 }
@@ -170,9 +170,9 @@ void appendHelp(std::string& text, const std::string& head, const char* help) {
 
 std::string usageText() {
     std::string text = "usage: sudsypaws [options]\n";
-    for (const OptionSpec& spec : kOptions)
-        appendHelp(text, std::string("  ") + spec.name + (spec.argument ? std::string(" ") + spec.argument : ""),
-                   spec.help);
+    for (const OptionRow& row : kOptions)
+        appendHelp(text, std::string("  ") + row.name + (row.argument ? std::string(" ") + row.argument : ""),
+                   row.help);
     appendHelp(text, "  --help", "this text");
     return text;
 }
@@ -185,13 +185,13 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") return ParseResult::Help;
-        const OptionSpec* spec = findOption(arg);
-        if (!spec) return fail("unknown option '" + arg + "'");
+        const OptionRow* row = findOption(arg);
+        if (!row) return fail("unknown option '" + arg + "'");
         std::string value;
-        bool given = !spec->argument || i + 1 < argc;
-        if (spec->argument && given) value = argv[++i];
-        if (!given || !spec->apply(o, value))
-            return fail(arg + ": expected " + spec->expected + ", got " + (given ? "'" + value + "'" : "nothing"));
+        bool given = !row->argument || i + 1 < argc;
+        if (row->argument && given) value = argv[++i];
+        if (!given || !row->apply(o, value))
+            return fail(arg + ": expected " + row->expected + ", got " + (given ? "'" + value + "'" : "nothing"));
     }
     if (o.profile && o.traceFile.empty()) return fail("--profile: needs --trace FILE to write to");
     if (o.hintPauses && !o.autoplay) return fail("--hint-pauses: needs --autoplay");
