@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "backend/gles/GlesGraphics.h"
 #include "backend/gles/RasterThreads.h"
@@ -35,7 +36,7 @@ public:
         std::string firstError;
         for (const char* forceEgl : {"0", "1"}) {
             SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, forceEgl, SDL_HINT_DEFAULT);  // the environment wins
-            if (openContext(width, height, error)) {
+            if (openWithoutComposeTable(width, height, error)) {
                 SDL_GL_SetSwapInterval(vsync ? 1 : 0);
                 graphics_ = GlesGraphics::create(setup, error);
                 if (!graphics_) return false;
@@ -47,6 +48,19 @@ public:
         }
         if (error && !firstError.empty()) *error = firstError;
         return false;
+    }
+
+    // The game reads no typed text, so X's input method needs no compose table: without this,
+    // opening the window parses the locale's table (half a megabyte, a character at a time),
+    // about a tenth of the start. Only the opening sees the empty table: programs the game
+    // starts later (a link's browser) get the environment as it was, and a table the user
+    // names is kept.
+    bool openWithoutComposeTable(int width, int height, std::string* error) {
+        bool named = std::getenv("XCOMPOSEFILE") != nullptr;
+        if (!named) setenv("XCOMPOSEFILE", "/dev/null", 1);
+        bool opened = openContext(width, height, error);
+        if (!named) unsetenv("XCOMPOSEFILE");
+        return opened;
     }
 
     bool openContext(int width, int height, std::string* error) {
