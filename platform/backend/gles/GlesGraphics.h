@@ -70,9 +70,19 @@ public:
     // camera drew into it): the last frame shown then stays, and nothing need be presented.
     bool finishScreen();
     const ScreenSurface& screen() const { return screen_; }
-    // The parts of the framebuffer the last settled frame drew, when it drew only those (the rest
-    // was already right: see ScreenSurface::keepsPixels); empty when it drew the whole screen.
-    const std::vector<PixelRect>& drawnRects() const { return drawnRects_; }
+    // What the frames settled since the last presentedScreen() drew into the framebuffer (a frame
+    // may be settled and never presented), for a Display that presents only that: nothing, the
+    // whole screen (true, `rects` empty), or only the rectangles in `rects` (the rest of the
+    // framebuffer was already right: see ScreenSurface::keepsPixels).
+    bool unpresented(std::vector<PixelRect>& rects) const {
+        if (unpresentedWhole_) rects.clear();
+        else rects = unpresented_;
+        return unpresentedWhole_ || !unpresented_.empty();
+    }
+    void presentedScreen() {
+        unpresented_.clear();
+        unpresentedWhole_ = false;
+    }
 
     TextureId loadTexture(const std::string& pngPath) override;
     void readAhead(const std::vector<std::string>& pngPaths) override;
@@ -365,7 +375,9 @@ private:
     bool drawnWhole_ = false;  // something was drawn into the screen outside the damage
     bool clipping_ = false;    // drawing into the screen only inside clips_
     std::vector<PixelRect> clips_;
-    std::vector<PixelRect> drawnRects_;
+    std::vector<PixelRect> drawnRects_;   // this frame's, when it drew only those
+    std::vector<PixelRect> unpresented_;  // the frames' since the last present, when they drew only those
+    bool unpresentedWhole_ = false;
     ScreenDamage damage_;
     // The glyph atlases already baked, and no others (for measuring text without baking).
     class BakedGlyphs final : public GlyphAtlasSource {

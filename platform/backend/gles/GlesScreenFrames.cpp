@@ -174,6 +174,13 @@ bool GlesGraphics::finishScreen() {
         stats_.damagedPixels = screen_.game.width * screen_.game.height;
     }
     if (screenDrawn_) {
+        constexpr size_t kMaxUnpresented = 16;  // past that, the whole screen is presented
+        unpresentedWhole_ =
+            unpresentedWhole_ || drawnWhole_ || unpresented_.size() + drawnRects_.size() > kMaxUnpresented;
+        if (unpresentedWhole_)
+            unpresented_.clear();
+        else
+            unpresented_.insert(unpresented_.end(), drawnRects_.begin(), drawnRects_.end());
         if (screen_.keepsPixels && current_.whole)
             for (size_t i = 0; i < current_.count; ++i) measure(current_.calls[i]);
         std::swap(current_, shown_);

@@ -182,16 +182,18 @@ public:
     }
 
     // A frame that repeats the last one is not swapped in: the window shows that one still.
+    // Copying parts, it also copies what a frame drawn but never presented changed.
     bool present() override {
-        if (!graphics_->finishScreen()) return false;
+        bool drawn = graphics_->finishScreen();
         if (!copyParts_) {
-            SDL_GL_SwapWindow(window_);
-            return true;
+            if (drawn) SDL_GL_SwapWindow(window_);
+            return drawn;
         }
+        if (!graphics_->unpresented(parts_)) return false;
         const ScreenSurface& screen = graphics_->screen();
-        const std::vector<PixelRect>& parts = graphics_->drawnRects();
-        if (parts.empty()) copyParts_(0, 0, screen.drawableWidth, screen.drawableHeight);
-        for (const PixelRect& part : parts) copyParts_(part.x, part.y, part.width, part.height);
+        if (parts_.empty()) copyParts_(0, 0, screen.drawableWidth, screen.drawableHeight);
+        for (const PixelRect& part : parts_) copyParts_(part.x, part.y, part.width, part.height);
+        graphics_->presentedScreen();
         return true;
     }
 
@@ -249,6 +251,7 @@ private:
     bool videoStarted_ = false;
     bool leaveToExit_ = false;
     SubBufferCopy copyParts_;
+    std::vector<PixelRect> parts_;
     int gameWidth_ = 0, gameHeight_ = 0;
     bool finger_ = false;
     SDL_FingerID fingerId_ = 0;
