@@ -4,6 +4,8 @@
 //   sp_render_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 // Read the median. FrameParts adds the pieces one at a time (0 clear only, 1 sprites, 2 texts,
 // 3 the masked layer, 4 the eraser cut = the whole frame), to see where the time goes.
+// OneSpriteMoves: the sprites and texts with one bubble moving a little each frame, drawn whole
+// (partial:0) or only where it changed (partial:1; the headless screen keeps its pixels).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -109,10 +111,11 @@ double processCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-std::unique_ptr<Display> openDisplay(benchmark::State& state) {
+std::unique_ptr<Display> openDisplay(benchmark::State& state, bool partial = false) {
     RenderSetup setup;
     setup.contentRoot = SP_BENCH_CONTENT_DIR;
-    setup.skipUnchangedFrames = false;  // the same frame again is drawn again: its cost is what is measured
+    // The same frame again is drawn again, whole: its cost is what is measured.
+    setup.skipUnchangedFrames = partial;
     std::string error;
     auto display = Display::createHeadless(kWidth, kHeight, &error, setup);
     if (!display) state.SkipWithError(error.c_str());
@@ -148,6 +151,33 @@ void BM_FrameParts(benchmark::State& state) { runFrames(state, static_cast<int>(
 BENCHMARK(BM_FrameParts)
     ->ArgName("parts")
     ->DenseRange(Scene::Clear, Scene::Mask)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5);
+
+void BM_OneSpriteMoves(benchmark::State& state) {
+    auto display = openDisplay(state, state.range(0) != 0);
+    if (!display) return;
+    Scene scene(display->graphics());
+    DrawItem& moving = scene.sprites[17];
+    const Affine2 start = moving.transform;
+    int frameIndex = 0;
+    auto step = [&] {
+        moving.transform = start;
+        moving.transform.tx += 0.05f * static_cast<float>(frameIndex++ % 40);
+        scene.frame(Scene::Text, frameIndex);
+        display->present();
+    };
+    for (int i = 0; i < 3; ++i) step();
+    double cpuStart = processCpuMs();
+    for (auto _ : state) step();
+    state.counters["cpu_ms"] = (processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
+    state.counters["pixels"] = display->graphics().stats().damagedPixels;
+}
+BENCHMARK(BM_OneSpriteMoves)
+    ->ArgName("partial")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(0.5);

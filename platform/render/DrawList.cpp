@@ -129,18 +129,40 @@ bool DrawListBuilder::clipSprite(const DrawItem& item, float pixelsPerUnit, Batc
     return saved >= kMinClipPixels || batch.opaque.width * batch.opaque.height * pixelArea >= kMinClipPixels;
 }
 
-void DrawListBuilder::addText(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs) {
+// Lays the item's glyphs out into glyphQuads_.
+DrawListBuilder::Layout DrawListBuilder::layoutGlyphs(const DrawItem& item, float pixelsPerUnit,
+                                                      GlyphAtlasSource& glyphs, TextureId& texture) {
+    glyphQuads_.clear();
     const Affine2& m = item.transform;
     float scale = std::sqrt(m.c * m.c + m.d * m.d);  // how tall one local unit is in world units
     float pixels = item.fontSize * scale * pixelsPerUnit;
-    if (!(pixels >= 1.0f) || item.text.empty()) return;
+    if (!(pixels >= 1.0f) || item.text.empty()) return Layout::Nothing;
     int pixelSize = std::clamp(static_cast<int>(std::lround(pixels)), kMinTextPixels, kMaxTextPixels);
     decodeLatin1(item.text, codes_);
-    TextureId texture = 0;
     const GlyphAtlas* atlas = glyphs.atlasFor(pixelSize, needsLatin1(codes_), texture);
-    if (!atlas) return;
-    glyphQuads_.clear();
+    if (!atlas) return Layout::NoAtlas;
     layoutText(*atlas, codes_, item.align, item.fontSize / static_cast<float>(pixelSize), glyphQuads_);
+    return glyphQuads_.empty() ? Layout::Nothing : Layout::Glyphs;
+}
+
+bool DrawListBuilder::textBox(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs, RectF& box) {
+    TextureId texture = 0;
+    box = {};
+    Layout layout = layoutGlyphs(item, pixelsPerUnit, glyphs, texture);
+    if (layout != Layout::Glyphs) return layout == Layout::Nothing;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const GlyphQuad& q : glyphQuads_) {
+        x0 = std::min({x0, q.x0, q.x1}), y0 = std::min({y0, q.y0, q.y1});
+        x1 = std::max({x1, q.x0, q.x1}), y1 = std::max({y1, q.y0, q.y1});
+    }
+    box = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+void DrawListBuilder::addText(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs) {
+    const Affine2& m = item.transform;
+    TextureId texture = 0;
+    if (layoutGlyphs(item, pixelsPerUnit, glyphs, texture) != Layout::Glyphs) return;
     for (const GlyphQuad& q : glyphQuads_) addQuad(m, q.x0, q.y0, q.x1, q.y1, q.u0, q.v1, q.u1, q.v0, item.color);
     extendBatch(Batch::Kind::Text, texture, 0, static_cast<uint32_t>(glyphQuads_.size()), false);
 }

@@ -83,6 +83,9 @@ public:
     // flag in `skip` (by sorted position, if given) is set. Call sort() with the same items first.
     void build(const std::vector<DrawItem>& items, size_t first, size_t last, float pixelsPerUnit,
                GlyphAtlasSource* glyphs, const std::vector<uint8_t>* skip = nullptr);
+    // The box of a text item's glyph quads in its local units, as build() lays them out (empty
+    // when it draws no glyph). False when `glyphs` has no atlas for it.
+    bool textBox(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs, RectF& box);
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<Batch>& batches() const { return batches_; }
 
@@ -90,6 +93,8 @@ private:
     void addSprite(const DrawItem& item, float pixelsPerUnit);
     bool clipSprite(const DrawItem& item, float pixelsPerUnit, Batch& batch) const;
     void addText(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs);
+    enum class Layout { Glyphs, Nothing, NoAtlas };
+    Layout layoutGlyphs(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs, TextureId& texture);
     void addQuad(const Affine2& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                  Rgba color);
     void extendBatch(Batch::Kind kind, TextureId texture, MaterialId material, uint32_t quads, bool opaque,

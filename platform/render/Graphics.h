@@ -31,8 +31,11 @@
 // camera that clears its target draws its unchanging leading run of items as one copy of a
 // cached layer (StaticLayer.h); the pixels are the same. A frame whose screen cameras ask for
 // what the last frame drawn asked for, from the same pictures, draws nothing into the screen
-// (it shows that frame already) and is not presented (Display::present() says so). Steady
-// frames allocate nothing.
+// (it shows that frame already) and is not presented (Display::present() says so). Where the
+// screen keeps its pixels from one frame to the next (headless, or a window that copies its back
+// buffer to the screen instead of swapping), a frame that changed only in places is drawn only in
+// the rectangles around what appeared, vanished, moved or changed there (every item meeting them,
+// in order, scissored), and only those are presented. Steady frames allocate nothing.
 //
 // Errors never stop the game. Each problem logs one line through RenderSetup::onError and
 // gives something visible: a missing or broken PNG gives a magenta/black checker texture, a
@@ -156,6 +159,9 @@ struct FrameStats {
     int layersDrawn = 0;   // cached layers drawn again
     int layersPatched = 0;  // cached layers drawn again in part, where a texture they read changed
     bool unchanged = false;  // the screen's cameras repeated the last frame drawn: none was drawn
+    // Pixels of the screen drawn (the whole game screen, or only the rectangles where the frame
+    // changed, where the screen keeps its pixels); 0 when the screen was not drawn.
+    int damagedPixels = 0;
 };
 
 class Graphics {

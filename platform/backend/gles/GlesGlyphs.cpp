@@ -37,6 +37,16 @@ void GlesGraphics::releaseReplacedAtlases() {
     }
 }
 
+const GlyphAtlas* GlesGraphics::bakedAtlas(int pixelSize, bool latin1, TextureId& texture) const {
+    for (const AtlasEntry& entry : atlases_) {
+        if (entry.atlas.pixelSize == pixelSize && (entry.atlas.latin1 || !latin1)) {
+            texture = entry.texture;
+            return &entry.atlas;
+        }
+    }
+    return nullptr;
+}
+
 const GlyphAtlas* GlesGraphics::atlasFor(int pixelSize, bool latin1, TextureId& texture) {
     auto entry = atlases_.begin();
     while (entry != atlases_.end() && entry->atlas.pixelSize != pixelSize) ++entry;

@@ -26,6 +26,8 @@ std::vector<uint16_t> quadIndices() {
 
 Rgba premultiplied(Rgba c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
 
+}  // namespace
+
 PixelRect subRect(const PixelRect& base, const RectF& part) {
     int x0 = base.x + static_cast<int>(std::lround(part.xMin() * static_cast<float>(base.width)));
     int y0 = base.y + static_cast<int>(std::lround(part.yMin() * static_cast<float>(base.height)));
@@ -39,8 +41,6 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
     int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
-
-}  // namespace
 
 GlesGraphics::GlesGraphics(const RenderSetup& setup) : setup_(setup) {}
 
@@ -122,6 +122,10 @@ void GlesGraphics::beginFrame() {
     current_.whole = true;
     held_ = 0;
     holding_ = shownValid_;
+    heldRepeat_ = true;
+    damageable_ = shownValid_ && screen_.keepsPixels;
+    clipping_ = drawnWhole_ = false;
+    drawnRects_.clear();
     screenDrawn_ = barsDrawn_ = false;
 }
 
@@ -161,7 +165,9 @@ void GlesGraphics::renderCamera(const CameraView& camera, const std::vector<Draw
         return;
     }
     recordScreenCall(camera, items);
-    if (holding_ && repeatsShown(current_.count - 1)) {
+    bool repeats = holding_ && heldRepeat_ && repeatsShown(current_.count - 1);
+    if (holding_ && (repeats || damageable_)) {
+        heldRepeat_ = repeats;
         ++held_;
         inQuads_ = false;
         bindTarget(camera);  // bound as if drawn: immediate-mode quads may follow (and draw it first)
@@ -194,8 +200,8 @@ void GlesGraphics::drawCamera(const CameraView& camera, const std::vector<DrawIt
                                    pixelsPerUnit, covered_);
         for (uint8_t c : covered_) stats_.coveredItems += c;
     }
-    size_t first = layer ? drawFromLayer(*layer, camera, items, pixelsPerUnit, clearCovered) : 0;
-    if (first == 0 && clears && !clearCovered) clearBound(camera.clearColor);
+    size_t first = layer ? drawFromLayer(*layer, camera, items, pixelsPerUnit) : 0;
+    if (first == 0 && clears && !clearCovered) eachClip([&] { clearBound(camera.clearColor); });
     drawItems(items, first, pixelsPerUnit);
     if (clears || !drawList_.vertices().empty()) touch(camera.target, boundArea(bound_.viewport));
 }
@@ -215,7 +221,9 @@ void GlesGraphics::drawItems(const std::vector<DrawItem>& items, size_t first, f
     drawList_.build(items, first, items.size(), pixelsPerUnit, this, covered_.empty() ? nullptr : &covered_);
     if (drawList_.vertices().empty()) return;
     uploadVertices(drawList_.vertices());
-    for (const Batch& batch : drawList_.batches()) drawBatch(batch);
+    eachClip([&] {
+        for (const Batch& batch : drawList_.batches()) drawBatch(batch);
+    });
 }
 
 void GlesGraphics::drawBatch(const Batch& batch) {
@@ -439,7 +447,7 @@ void GlesGraphics::endQuads() {
     auto quads = static_cast<uint32_t>(immediate_.size() / 4);
     if (!bound_.valid || quads == 0) return;
     drawHeldCalls();
-    if (bound_.target == 0) current_.whole = false, screenDrawn_ = true;  // drawn, but not as a camera
+    if (bound_.target == 0) current_.whole = false, screenDrawn_ = drawnWhole_ = true;  // drawn, but not as a camera
     const MaterialSlot* material = materialSlot(immediateMaterial_);
     if (!material || immediatePass_ < 0 || immediatePass_ >= static_cast<int>(material->passes.size())) return;
     immediate_.resize(quads * 4);
@@ -465,7 +473,7 @@ void GlesGraphics::endQuads() {
 void GlesGraphics::clearColor(Rgba c) {
     if (!bound_.valid) return;
     drawHeldCalls();
-    if (bound_.target == 0) current_.whole = false, screenDrawn_ = true;
+    if (bound_.target == 0) current_.whole = false, screenDrawn_ = drawnWhole_ = true;
     clearBound(c);
     touch(bound_.target, boundArea(bound_.viewport));
 }
@@ -479,8 +487,10 @@ void GlesGraphics::readPixels(std::vector<uint8_t>& rgb, int& width, int& height
     readback_.resize(static_cast<size_t>(width) * height * 4);
     rgb.resize(static_cast<size_t>(width) * height * 3);
     if (width <= 0 || height <= 0) return;
-    // A frame held whole repeats the last one drawn, which an off-screen surface still holds.
-    if (!(holding_ && held_ == shown_.count && screen_.keepsPixels)) drawHeldCalls();
+    // A frame held whole repeats the last one drawn, which a screen that keeps its pixels still
+    // holds; there, one that differs is drawn now only where it does, if it can be.
+    bool repeated = holding_ && heldRepeat_ && held_ == shown_.count;
+    if (!(repeated && screen_.keepsPixels) && !(damageable_ && holding_ && held_ > 0 && drawDamaged())) drawHeldCalls();
     glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(game.x, game.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());

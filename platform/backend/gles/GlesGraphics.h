@@ -28,6 +28,7 @@
 #include "render/Letterbox.h"
 #include "render/MaterialFile.h"
 #include "render/Occlusion.h"
+#include "render/ScreenDamage.h"
 #include "render/StaticLayer.h"
 
 namespace sp {
@@ -40,10 +41,15 @@ struct ScreenSurface {
     int drawableWidth = 0, drawableHeight = 0;
     PixelRect game;
     GLuint texture = 0;
-    // What was drawn stays until drawn over (an off-screen framebuffer); a window's back buffer
-    // after a swap does not.
+    // What was drawn stays until drawn over (an off-screen framebuffer, or a window's back buffer
+    // that is copied to the screen rather than swapped); a window's back buffer after a swap does
+    // not. Where it stays, a frame that changed only in places is drawn only there.
     bool keepsPixels = false;
 };
+
+// `part` (0..1, origin bottom-left) of `base`, in whole pixels; the overlap of two rectangles.
+PixelRect subRect(const PixelRect& base, const RectF& part);
+PixelRect intersect(const PixelRect& a, const PixelRect& b);
 
 class GlesGraphics final : public Graphics,
                            private GlyphAtlasSource,
@@ -64,6 +70,19 @@ public:
     // camera drew into it): the last frame shown then stays, and nothing need be presented.
     bool finishScreen();
     const ScreenSurface& screen() const { return screen_; }
+    // What the frames settled since the last presentedScreen() drew into the framebuffer (a frame
+    // may be settled and never presented), for a Display that presents only that: nothing, the
+    // whole screen (true, `rects` empty), or only the rectangles in `rects` (the rest of the
+    // framebuffer was already right: see ScreenSurface::keepsPixels).
+    bool unpresented(std::vector<PixelRect>& rects) const {
+        if (unpresentedWhole_) rects.clear();
+        else rects = unpresented_;
+        return unpresentedWhole_ || !unpresented_.empty();
+    }
+    void presentedScreen() {
+        unpresented_.clear();
+        unpresentedWhole_ = false;
+    }
 
     TextureId loadTexture(const std::string& pngPath) override;
     void readAhead(const std::vector<std::string>& pngPaths) override;
@@ -165,6 +184,10 @@ private:
         CameraView camera;
         std::vector<DrawItem> items;
         std::vector<uint64_t> stamps;
+        // For the damage (ScreenDamage.h): the drawing order and each item's box in pixels.
+        std::vector<uint32_t> order;
+        std::vector<PixelRect> boxes;
+        bool measured = false;
     };
     // The screen's cameras of one frame, in order; `whole` unless something else drew into the
     // screen too (immediate-mode quads, a clear).
@@ -224,6 +247,7 @@ private:
 
     // Glyph atlases (GlesGlyphs.cpp)
     const GlyphAtlas* atlasFor(int pixelSize, bool latin1, TextureId& texture) override;
+    const GlyphAtlas* bakedAtlas(int pixelSize, bool latin1, TextureId& texture) const;
     bool openFont();
     void releaseReplacedAtlases();
 
@@ -238,21 +262,27 @@ private:
 
     // Cached layers (GlesLayers.cpp)
     Layer& nextLayer();
-    size_t drawFromLayer(Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items, float pixelsPerUnit,
-                         bool clearCovered);
+    size_t drawFromLayer(Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items,
+                         float pixelsPerUnit);
+    bool coveredInRun(const CameraView& camera, const std::vector<DrawItem>& items, size_t count, float pixelsPerUnit);
     bool drawLayer(Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items, size_t count,
-                   float pixelsPerUnit, bool clearCovered);
+                   float pixelsPerUnit);
     void copyLayer(const Layer& layer);
     bool patchArea(const Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items,
                    PixelRect& area) const;
     void patchLayer(Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items, size_t count,
-                    float pixelsPerUnit, bool clearCovered, const PixelRect& area);
+                    float pixelsPerUnit, const PixelRect& area);
     void releaseUnusedLayers(bool release);
 
     // The screen's frames (GlesScreenFrames.cpp)
     ScreenCall& recordScreenCall(const CameraView& camera, const std::vector<DrawItem>& items);
     bool repeatsShown(size_t call) const;
     void drawHeldCalls();  // before anything that could change what the held calls would draw
+    bool drawDamaged();    // the held calls, only where they differ from the shown ones: false if not
+    void measure(ScreenCall& call);
+    PixelRect boxOf(const DrawItem& item, const CameraView& camera, const PixelRect& viewport, float pixelsPerUnit);
+    template <class Draw>
+    void eachClip(Draw draw);  // draw() once per damaged rectangle scissored to it, or once
     void startScreen();    // before the first drawing into the screen in a frame: the bars
 
     // Drawing (GlesGraphics.cpp)
@@ -301,6 +331,8 @@ private:
     size_t layersUsed_ = 0;  // layers taken by this frame's cameras so far
     std::vector<uint64_t> stamps_;
     std::vector<uint8_t> covered_;
+    std::vector<uint32_t> runSorted_;  // a cached layer's run, for what it hides by itself
+    std::vector<uint8_t> runCovered_;
 
     GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
     size_t vertexBufferBytes_ = 0;
@@ -336,6 +368,45 @@ private:
     bool barsDrawn_ = false;
     bool settled_ = true;  // finishScreen() ran for this frame
     bool drawnWhenSettled_ = false;
+    // Where the screen keeps its pixels, every screen call is held, repeating or not, and at the
+    // frame's end drawn only inside the damage (scissored to each of its rectangles, `clips_`).
+    bool damageable_ = false;  // this frame may be drawn only where it changed
+    bool heldRepeat_ = true;   // every held call repeats the shown one
+    bool drawnWhole_ = false;  // something was drawn into the screen outside the damage
+    bool clipping_ = false;    // drawing into the screen only inside clips_
+    std::vector<PixelRect> clips_;
+    std::vector<PixelRect> drawnRects_;   // this frame's, when it drew only those
+    std::vector<PixelRect> unpresented_;  // the frames' since the last present, when they drew only those
+    bool unpresentedWhole_ = false;
+    ScreenDamage damage_;
+    // The glyph atlases already baked, and no others (for measuring text without baking).
+    class BakedGlyphs final : public GlyphAtlasSource {
+    public:
+        explicit BakedGlyphs(const GlesGraphics& g) : g_(g) {}
+        const GlyphAtlas* atlasFor(int pixelSize, bool latin1, TextureId& texture) override {
+            return g_.bakedAtlas(pixelSize, latin1, texture);
+        }
+
+    private:
+        const GlesGraphics& g_;
+    } bakedGlyphs_{*this};
+    std::vector<uint64_t> orderKeys_;
 };
+
+template <class Draw>
+void GlesGraphics::eachClip(Draw draw) {
+    if (!clipping_ || bound_.target != 0) {
+        draw();
+        return;
+    }
+    const PixelRect viewport = bound_.viewport;
+    for (const PixelRect& clip : clips_) {
+        PixelRect part = intersect(clip, viewport);
+        if (part.width <= 0 || part.height <= 0) continue;
+        scissorTo(part);
+        draw();
+    }
+    scissorTo(viewport);
+}
 
 }  // namespace sp

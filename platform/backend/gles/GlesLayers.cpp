@@ -19,7 +19,7 @@ GlesGraphics::Layer& GlesGraphics::nextLayer() {
 }
 
 size_t GlesGraphics::drawFromLayer(Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items,
-                                   float pixelsPerUnit, bool clearCovered) {
+                                   float pixelsPerUnit) {
     const std::vector<uint32_t>& sorted = drawList_.sorted();
     stamps_.resize(sorted.size());
     for (size_t i = 0; i < sorted.size(); ++i) stamps_[i] = stampOf(items[sorted[i]]);
@@ -30,9 +30,9 @@ size_t GlesGraphics::drawFromLayer(Layer& layer, const CameraView& camera, const
     if (use.patch && !use.redraw) {
         if (!patchArea(layer, camera, items, area)) use.redraw = true;
         if (!use.redraw && area.width > 0 && area.height > 0)
-            patchLayer(layer, camera, items, use.items, pixelsPerUnit, clearCovered, area);
+            patchLayer(layer, camera, items, use.items, pixelsPerUnit, area);
     }
-    if (use.redraw && !drawLayer(layer, camera, items, use.items, pixelsPerUnit, clearCovered)) {
+    if (use.redraw && !drawLayer(layer, camera, items, use.items, pixelsPerUnit)) {
         layer.run.invalidate();
         bindTarget(camera);
         return 0;
@@ -42,10 +42,25 @@ size_t GlesGraphics::drawFromLayer(Layer& layer, const CameraView& camera, const
     return use.items;
 }
 
+// What the first `count` sorted items hide by themselves (runCovered_), and whether they hide the
+// clear, with the camera's target bound. Not what the items after them hide: the layer is kept
+// while those move away, and would then show a hole where they were.
+bool GlesGraphics::coveredInRun(const CameraView& camera, const std::vector<DrawItem>& items, size_t count,
+                                float pixelsPerUnit) {
+    const std::vector<uint32_t>& sorted = drawList_.sorted();
+    runSorted_.assign(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(std::min(count, sorted.size())));
+    runCovered_.clear();
+    float aspect = static_cast<float>(bound_.viewport.width) / static_cast<float>(bound_.viewport.height);
+    Vec2 low = camera.viewportToWorld({0, 0}, aspect), high = camera.viewportToWorld({1, 1}, aspect);
+    return findCovered(items, runSorted_, *this, {low.x, low.y, high.x - low.x, high.y - low.y}, pixelsPerUnit,
+                       runCovered_);
+}
+
 // Draws the clear and the first `count` sorted items into the layer's target, then binds the
 // camera's own target again.
-bool GlesGraphics::drawLayer(Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items,
-                             size_t count, float pixelsPerUnit, bool clearCovered) {
+bool GlesGraphics::drawLayer(Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items, size_t count,
+                             float pixelsPerUnit) {
+    const bool clearCovered = coveredInRun(camera, items, count, pixelsPerUnit);
     int width = bound_.viewport.width, height = bound_.viewport.height;
     const TextureSlot* slot = textureSlot(layer.target);
     if (!slot || slot->width != width || slot->height != height) {
@@ -64,7 +79,7 @@ bool GlesGraphics::drawLayer(Layer& layer, const CameraView& camera, const std::
     bindTarget(into);
     if (!bound_.valid) return false;
     if (!clearCovered) clearBound(camera.clearColor);
-    drawList_.build(items, 0, count, pixelsPerUnit, this, covered_.empty() ? nullptr : &covered_);
+    drawList_.build(items, 0, count, pixelsPerUnit, this, &runCovered_);
     if (!drawList_.vertices().empty()) {
         uploadVertices(drawList_.vertices());
         for (const Batch& batch : drawList_.batches()) drawBatch(batch);
@@ -113,8 +128,9 @@ bool GlesGraphics::patchArea(const Layer& layer, const CameraView& camera, const
 
 // Draws the clear and the run again inside `area` of the layer only (scissored): pixels
 // outside it did not change.
-void GlesGraphics::patchLayer(Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items,
-                              size_t count, float pixelsPerUnit, bool clearCovered, const PixelRect& area) {
+void GlesGraphics::patchLayer(Layer& layer, const CameraView& camera, const std::vector<DrawItem>& items, size_t count,
+                              float pixelsPerUnit, const PixelRect& area) {
+    const bool clearCovered = coveredInRun(camera, items, count, pixelsPerUnit);
     CameraView into = camera;
     into.target = layer.target;
     into.viewport = {0, 0, 1, 1};
@@ -122,7 +138,7 @@ void GlesGraphics::patchLayer(Layer& layer, const CameraView& camera, const std:
     if (bound_.valid) {
         scissorTo(area);
         if (!clearCovered) clearBound(camera.clearColor);
-        drawList_.build(items, 0, count, pixelsPerUnit, this, covered_.empty() ? nullptr : &covered_);
+        drawList_.build(items, 0, count, pixelsPerUnit, this, &runCovered_);
         if (!drawList_.vertices().empty()) {
             uploadVertices(drawList_.vertices());
             for (const Batch& batch : drawList_.batches()) drawBatch(batch);
@@ -143,7 +159,11 @@ void GlesGraphics::copyLayer(const Layer& layer) {
         glBindFramebuffer(GL_FRAMEBUFFER, from->framebuffer);  // read from the layer
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, intoTexture);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, vp.x, vp.y, 0, 0, vp.width, vp.height);
+        eachClip([&] {  // a copy ignores the scissor: each damaged rectangle is copied alone
+            const PixelRect part = clipping_ ? scissor_ : vp;
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, part.x, part.y, part.x - vp.x, part.y - vp.y, part.width,
+                                part.height);
+        });
         boundUnits_.assign(boundUnits_.size(), 0);
         glBindFramebuffer(GL_FRAMEBUFFER, bound_.framebuffer);
         return;
@@ -158,7 +178,7 @@ void GlesGraphics::copyLayer(const Layer& layer) {
     immediate_.push_back(packVertex(0, 1, 0, 1, white));
     uploadVertices(immediate_);
     usePass({untintedProgram(), BlendMode::Opaque}, &materials_[0], layer.target);
-    drawQuads(0, 1);
+    eachClip([&] { drawQuads(0, 1); });
     immediate_.clear();
     matrix_ = cameraMatrix;
 }

@@ -1,10 +1,12 @@
 // The windowed Display: an SDL2 window with an OpenGL ES 2 context, letterboxed so the game
 // screen keeps the aspect it was created with, and mouse or finger input as one primary touch.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "backend/gles/GlesGraphics.h"
 #include "backend/gles/RasterThreads.h"
@@ -14,6 +16,59 @@
 namespace sp {
 
 namespace {
+
+// Where a swap is itself a copy of the whole back buffer to the X server (Mesa's software GLX,
+// no GPU), GLX_MESA_copy_sub_buffer copies only a part of it and leaves the back buffer as it
+// is. The window then never swaps: its back buffer keeps every frame's pixels, a frame is drawn
+// only where it changed and only that part is copied to the screen. On a GPU, a swap is kept
+// (it follows the display's refresh, a copy would not). Reached through the GLX library SDL
+// loaded, so no GLX header or link is needed; absent anywhere else (EGL, Wayland, no GLX).
+class SubBufferCopy {
+public:
+    bool find() {
+        void* gl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        if (!gl) return false;
+        auto getProc = reinterpret_cast<void* (*)(const unsigned char*)>(dlsym(gl, "glXGetProcAddressARB"));
+        auto currentContext = reinterpret_cast<void* (*)()>(dlsym(gl, "glXGetCurrentContext"));
+        auto currentDisplay = reinterpret_cast<void* (*)()>(dlsym(gl, "glXGetCurrentDisplay"));
+        auto currentDrawable = reinterpret_cast<unsigned long (*)()>(dlsym(gl, "glXGetCurrentDrawable"));
+        auto extensions = reinterpret_cast<const char* (*)(void*, int)>(dlsym(gl, "glXQueryExtensionsString"));
+        auto defaultScreen = reinterpret_cast<int (*)(void*)>(dlsym(gl, "XDefaultScreen"));
+        dlclose(gl);  // SDL keeps it loaded
+        if (!getProc || !currentContext || !currentDisplay || !currentDrawable || !extensions || !defaultScreen ||
+            !currentContext())
+            return false;  // not a GLX context
+        display_ = currentDisplay();
+        drawable_ = currentDrawable();
+        const char* list = display_ ? extensions(display_, defaultScreen(display_)) : nullptr;
+        if (!drawable_ || !hasWord(list, "GLX_MESA_copy_sub_buffer") || !softwareRenderer()) return false;
+        copy_ = reinterpret_cast<Copy>(getProc(reinterpret_cast<const unsigned char*>("glXCopySubBufferMESA")));
+        return copy_ != nullptr;
+    }
+    explicit operator bool() const { return copy_ != nullptr; }
+    // A rectangle of the back buffer (pixels, origin bottom-left) to the window.
+    void operator()(int x, int y, int width, int height) const { copy_(display_, drawable_, x, y, width, height); }
+
+private:
+    using Copy = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
+    static bool hasWord(const char* list, const char* word) {
+        size_t length = std::strlen(word);
+        for (const char* p = list ? std::strstr(list, word) : nullptr; p; p = std::strstr(p + length, word))
+            if ((p == list || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
+        return false;
+    }
+    static bool softwareRenderer() {
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (!renderer) return false;
+        for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+            if (std::strstr(renderer, name)) return true;
+        return false;
+    }
+
+    Copy copy_ = nullptr;
+    void* display_ = nullptr;
+    unsigned long drawable_ = 0;
+};
 
 class SdlWindowDisplay final : public Display {
 public:
@@ -40,6 +95,9 @@ public:
                 SDL_GL_SetSwapInterval(vsync ? 1 : 0);
                 graphics_ = GlesGraphics::create(setup, error);
                 if (!graphics_) return false;
+                if (copyParts_.find() && setup.onInfo)
+                    setup.onInfo(
+                        "window: presenting only the parts of the screen that change (GLX_MESA_copy_sub_buffer)");
                 updateScreen();
                 return true;
             }
@@ -124,9 +182,18 @@ public:
     }
 
     // A frame that repeats the last one is not swapped in: the window shows that one still.
+    // Copying parts, it also copies what a frame drawn but never presented changed.
     bool present() override {
-        if (!graphics_->finishScreen()) return false;
-        SDL_GL_SwapWindow(window_);
+        bool drawn = graphics_->finishScreen();
+        if (!copyParts_) {
+            if (drawn) SDL_GL_SwapWindow(window_);
+            return drawn;
+        }
+        if (!graphics_->unpresented(parts_)) return false;
+        const ScreenSurface& screen = graphics_->screen();
+        if (parts_.empty()) copyParts_(0, 0, screen.drawableWidth, screen.drawableHeight);
+        for (const PixelRect& part : parts_) copyParts_(part.x, part.y, part.width, part.height);
+        graphics_->presentedScreen();
         return true;
     }
 
@@ -150,7 +217,7 @@ private:
     void updateScreen() {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
-        graphics_->setScreen({0, w, h, letterbox(w, h, gameWidth_, gameHeight_)});
+        graphics_->setScreen({0, w, h, letterbox(w, h, gameWidth_, gameHeight_), 0, bool(copyParts_)});
     }
 
     // Window coordinates (top-left origin, in window points) to game-screen pixels.
@@ -183,6 +250,8 @@ private:
     SDL_GLContext context_ = nullptr;
     bool videoStarted_ = false;
     bool leaveToExit_ = false;
+    SubBufferCopy copyParts_;
+    std::vector<PixelRect> parts_;
     int gameWidth_ = 0, gameHeight_ = 0;
     bool finger_ = false;
     SDL_FingerID fingerId_ = 0;
