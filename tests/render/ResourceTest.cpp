@@ -2,6 +2,9 @@
 // something visible (or nothing at all) instead of a failure.
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "RenderFixture.h"
 #include "backend/gles/GlesGraphics.h"
@@ -21,6 +24,11 @@ int errorsMentioning(const std::vector<std::string>& errors, const std::string& 
     return count;
 }
 
+// A name of this process's own, so suites run side by side never share the file.
+fs::path privateTempFile(const std::string& name) {
+    return fs::temp_directory_path() / (std::to_string(getpid()) + "_" + name);
+}
+
 TEST_F(ResourceTest, MissingTextureGivesTheCheckerPlaceholderAndOneError) {
     TextureId first = g().loadTexture("textures/no-such-picture.png");
     TextureId again = g().loadTexture("textures/no-such-picture.png");
@@ -37,7 +45,7 @@ TEST_F(ResourceTest, MissingTextureGivesTheCheckerPlaceholderAndOneError) {
 
 TEST_F(ResourceTest, ALoadedPngKeepsItsPixelsAndOrientation) {
     // 2 x 2, top row red and green, bottom row blue and white.
-    fs::path file = fs::temp_directory_path() / "sp_render_test_quad.png";
+    fs::path file = privateTempFile("sp_render_test_quad.png");
     const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     std::string error;
     ASSERT_TRUE(writePngRgba(file.string(), 2, 2, rgba, &error)) << error;
@@ -113,7 +121,7 @@ TEST_F(ResourceTest, ReleasedSlotsAreUsedAgainAndOldIdsStayDead) {
 // hand. Rebuilt from what is loaded (a picture from its file, a created texture from its copy, a
 // render target and the shaders made again), the frame draws as before.
 TEST_F(ResourceTest, AfterALostContextEverythingIsMadeAgainAndDrawsAsBefore) {
-    fs::path file = fs::temp_directory_path() / "sp_render_test_lost.png";
+    fs::path file = privateTempFile("sp_render_test_lost.png");
     const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     std::string error;
     ASSERT_TRUE(writePngRgba(file.string(), 2, 2, rgba, &error)) << error;
