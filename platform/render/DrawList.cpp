@@ -130,14 +130,19 @@ bool DrawListBuilder::clipSprite(const DrawItem& item, float pixelsPerUnit, Batc
 }
 
 // Lays the item's glyphs out into glyphQuads_.
-DrawListBuilder::Layout DrawListBuilder::layoutGlyphs(const DrawItem& item, float pixelsPerUnit,
-                                                      GlyphAtlasSource& glyphs, TextureId& texture) {
-    glyphQuads_.clear();
+int DrawListBuilder::pixelSizeOf(const DrawItem& item, float pixelsPerUnit) {
     const Affine2& m = item.transform;
     float scale = std::sqrt(m.c * m.c + m.d * m.d);  // how tall one local unit is in world units
     float pixels = item.fontSize * scale * pixelsPerUnit;
-    if (!(pixels >= 1.0f) || item.text.empty()) return Layout::Nothing;
-    int pixelSize = std::clamp(static_cast<int>(std::lround(pixels)), kMinTextPixels, kMaxTextPixels);
+    if (!(pixels >= 1.0f)) return 0;
+    return std::clamp(static_cast<int>(std::lround(pixels)), kMinTextPixels, kMaxTextPixels);
+}
+
+DrawListBuilder::Layout DrawListBuilder::layoutGlyphs(const DrawItem& item, float pixelsPerUnit,
+                                                      GlyphAtlasSource& glyphs, TextureId& texture) {
+    glyphQuads_.clear();
+    const int pixelSize = pixelSizeOf(item, pixelsPerUnit);
+    if (pixelSize == 0 || item.text.empty()) return Layout::Nothing;
     decodeLatin1(item.text, codes_);
     const GlyphAtlas* atlas = glyphs.atlasFor(pixelSize, needsLatin1(codes_), texture);
     if (!atlas) return Layout::NoAtlas;
@@ -149,13 +154,25 @@ bool DrawListBuilder::textBox(const DrawItem& item, float pixelsPerUnit, GlyphAt
     TextureId texture = 0;
     box = {};
     Layout layout = layoutGlyphs(item, pixelsPerUnit, glyphs, texture);
-    if (layout != Layout::Glyphs) return layout == Layout::Nothing;
+    if (layout == Layout::Nothing) return true;
+    float grow = 0;
+    if (layout == Layout::NoAtlas) {
+        // Glyph sizes and advances scale with the size but for rounding to whole pixels at each
+        // size: a few percent of the line, a part of an em and two pixels hold it.
+        const int pixelSize = pixelSizeOf(item, pixelsPerUnit);
+        const GlyphAtlas* other = glyphs.nearestAtlas(pixelSize, needsLatin1(codes_));
+        if (!other) return false;
+        layoutText(*other, codes_, item.align, item.fontSize / static_cast<float>(other->pixelSize), glyphQuads_);
+        if (glyphQuads_.empty()) return true;
+        grow = item.fontSize * (0.25f + 2.0f / static_cast<float>(pixelSize));
+    }
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (const GlyphQuad& q : glyphQuads_) {
         x0 = std::min({x0, q.x0, q.x1}), y0 = std::min({y0, q.y0, q.y1});
         x1 = std::max({x1, q.x0, q.x1}), y1 = std::max({y1, q.y0, q.y1});
     }
-    box = {x0, y0, x1 - x0, y1 - y0};
+    if (grow > 0) grow += (x1 - x0) * 0.08f;
+    box = {x0 - grow, y0 - grow, x1 - x0 + 2 * grow, y1 - y0 + 2 * grow};
     return true;
 }
 

@@ -60,6 +60,8 @@ public:
     virtual ~GlyphAtlasSource() = default;
     // Null: no text. An atlas without Latin-1 is fine when `latin1` is false.
     virtual const GlyphAtlas* atlasFor(int pixelSize, bool latin1, TextureId& texture) = 0;
+    // An atlas of another size to estimate a layout from when `pixelSize` has none (null: none).
+    virtual const GlyphAtlas* nearestAtlas(int /*pixelSize*/, bool /*latin1*/) { return nullptr; }
 };
 
 class DrawListBuilder {
@@ -84,7 +86,9 @@ public:
     void build(const std::vector<DrawItem>& items, size_t first, size_t last, float pixelsPerUnit,
                GlyphAtlasSource* glyphs, const std::vector<uint8_t>* skip = nullptr);
     // The box of a text item's glyph quads in its local units, as build() lays them out (empty
-    // when it draws no glyph). False when `glyphs` has no atlas for it.
+    // when it draws no glyph). Without an atlas of its size, the box is estimated from the
+    // nearest atlas `glyphs` has, scaled and grown to hold what rounding at either size moves.
+    // False when `glyphs` has no atlas at all.
     bool textBox(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs, RectF& box);
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<Batch>& batches() const { return batches_; }
@@ -94,6 +98,8 @@ private:
     bool clipSprite(const DrawItem& item, float pixelsPerUnit, Batch& batch) const;
     void addText(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs);
     enum class Layout { Glyphs, Nothing, NoAtlas };
+    // The atlas size a text item is drawn from (0: under a pixel, not drawn).
+    static int pixelSizeOf(const DrawItem& item, float pixelsPerUnit);
     Layout layoutGlyphs(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs, TextureId& texture);
     void addQuad(const Affine2& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                  Rgba color);

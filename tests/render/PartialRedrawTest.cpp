@@ -92,6 +92,9 @@ TEST_F(PartialRedrawTest, AChangeInPlacesIsDrawnOnlyThereAndReadsBackAsTheWholeF
          },
          300},
         {"the overlay's text", [&] { overlayItems[0].text = "Hello"; }, 1200},
+        // No atlas of the new size is baked when the change is measured: its box is estimated
+        // from the atlas it was drawn with, as while a label grows.
+        {"the overlay's text at a size never drawn", [&] { overlayItems[0].fontSize = 1.7f; }, 2500},
         {"a picture's pixels", [&] { g().updateTexture(gradient, std::vector<uint8_t>(8 * 8 * 4, 255).data()); }, 1000},
     };
     frame();
@@ -106,6 +109,23 @@ TEST_F(PartialRedrawTest, AChangeInPlacesIsDrawnOnlyThereAndReadsBackAsTheWholeF
         EXPECT_TRUE(rgb != before) << c.name << ": the change shows";
         std::vector<uint8_t> partial = rgb;
         EXPECT_TRUE(partial == drawnWhole()) << c.name << ": the screen differs from the frame drawn whole";
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A label popping on grows through sizes never baked before: each frame's box is estimated from
+// the last size's atlas, and must still hold every glyph pixel of the new size.
+TEST_F(PartialRedrawTest, AGrowingLabelIsDrawnOnlyWhereItIsAtEverySize) {
+    overlayItems[0].text = "Well done, kitty!";
+    overlayItems[0].fontSize = 0.4f;
+    frame();
+    frame();
+    for (int step = 1; step <= 16; ++step) {
+        overlayItems[0].fontSize = 0.4f + 0.07f * static_cast<float>(step);
+        frame();
+        EXPECT_LT(g().stats().damagedPixels, kScreenPixels) << "step " << step;
+        std::vector<uint8_t> partial = rgb;
+        EXPECT_TRUE(partial == drawnWhole()) << "step " << step << ": the screen differs from the frame drawn whole";
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
 }

@@ -1,4 +1,6 @@
 // GlesGraphics: the font and its glyph atlases, baked per pixel size.
+#include <cstdlib>
+
 #include "backend/gles/GlTexture.h"
 #include "backend/gles/GlesGraphics.h"
 
@@ -45,6 +47,16 @@ const GlyphAtlas* GlesGraphics::bakedAtlas(int pixelSize, bool latin1, TextureId
         }
     }
     return nullptr;
+}
+
+const GlyphAtlas* GlesGraphics::nearestBakedAtlas(int pixelSize, bool latin1) const {
+    const GlyphAtlas* nearest = nullptr;
+    for (const AtlasEntry& entry : atlases_) {
+        if (latin1 && !entry.atlas.latin1) continue;
+        if (!nearest || std::abs(entry.atlas.pixelSize - pixelSize) < std::abs(nearest->pixelSize - pixelSize))
+            nearest = &entry.atlas;
+    }
+    return nearest;
 }
 
 const GlyphAtlas* GlesGraphics::atlasFor(int pixelSize, bool latin1, TextureId& texture) {

@@ -248,6 +248,7 @@ private:
     // Glyph atlases (GlesGlyphs.cpp)
     const GlyphAtlas* atlasFor(int pixelSize, bool latin1, TextureId& texture) override;
     const GlyphAtlas* bakedAtlas(int pixelSize, bool latin1, TextureId& texture) const;
+    const GlyphAtlas* nearestBakedAtlas(int pixelSize, bool latin1) const;  // null: none baked
     bool openFont();
     void releaseReplacedAtlases();
 
@@ -385,6 +386,9 @@ private:
         explicit BakedGlyphs(const GlesGraphics& g) : g_(g) {}
         const GlyphAtlas* atlasFor(int pixelSize, bool latin1, TextureId& texture) override {
             return g_.bakedAtlas(pixelSize, latin1, texture);
+        }
+        const GlyphAtlas* nearestAtlas(int pixelSize, bool latin1) override {
+            return g_.nearestBakedAtlas(pixelSize, latin1);
         }
 
     private:
