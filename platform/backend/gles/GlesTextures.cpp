@@ -142,7 +142,8 @@ void GlesGraphics::uploadReadPictures(size_t bytes) {
     size_t uploaded = 0;
     while (uploaded < bytes && setup_.pictures && setup_.pictures->takeReady(path, picture)) {
         uploaded += picture.image.rgba.size();
-        if (!texturesByPath_.count(path)) upload(path, picture);
+        // One read smaller than the screen now wants (it grew since) is left for loadTexture.
+        if (!texturesByPath_.count(path) && picture.divisor <= divisorFor(path)) upload(path, picture);
     }
 }
 
