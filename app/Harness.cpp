@@ -27,6 +27,7 @@
 #include "physics/Physics2D.h"
 #include "render/Display.h"
 #include "render/PictureLoader.h"
+#include "render/PictureScale.h"
 #include "render/Png.h"
 
 #ifndef SP_CONTENT_DIR
@@ -227,6 +228,7 @@ int GameRun::openScreen() {
     s.headless = o.headless || !haveDisplay();
     s.setup.contentRoot = eo.contentDir;
     s.setup.drawCaches = o.drawCaches;
+    if (!o.fullSizePictures) s.setup.layoutWidth = kLayoutWidth, s.setup.layoutHeight = kLayoutHeight;
     s.setup.onError = [&s](const std::string& e) {
         if (s.engineForErrors) {
             s.engineForErrors->log().error(e);
@@ -238,10 +240,19 @@ int GameRun::openScreen() {
     addPhysicsComponents(s.registry);
     addGameBehaviours(s.registry);
     s.startDocuments = std::make_unique<SceneDocuments>(eo.contentDir);
-    s.setup.pictures = readStartPicturesAhead(eo.contentDir, o.scene, s.registry, *s.startDocuments);
+    int width = o.sizeGiven || s.headless ? o.width : Display::kPortraitWidth;
+    int height = o.sizeGiven || s.headless ? o.height : Display::kPortraitHeight;
+    auto divisorFor = [&s, width, height](float drawnScale) {
+        return pictureDivisorForScreen(width, height, s.setup.layoutWidth, s.setup.layoutHeight, drawnScale);
+    };
+    std::vector<std::string> startFiles;
+    std::vector<float> startScales;
+    s.setup.pictures = readStartPicturesAhead(eo.contentDir, o.scene, s.registry, *s.startDocuments, divisorFor,
+                                              startFiles, startScales);
     s.setup.onInfo = [&s](const std::string& note) { s.setupNote = note; };
     s.display = openDisplay(o, s.headless, s.setup, s.displayNote);
     if (s.display) {
+        s.display->graphics().readAhead(startFiles, startScales);  // their scales, for every load of them
         eo.screenWidth = s.display->width();
         eo.screenHeight = s.display->height();
     }
@@ -296,7 +307,9 @@ int GameRun::startScenes() {
         Graphics& graphics = s.display->graphics();
         const ClassRegistry& registry = s.registry;
         engine.scenes().onReadAhead([&graphics, &registry, contentDir](const std::string& name) {
-            graphics.readAhead(scenePictureFiles(contentDir, name, registry));
+            std::vector<float> scales;
+            std::vector<std::string> files = scenePictureFiles(contentDir, name, registry, &scales);
+            graphics.readAhead(files, scales);
         });
     }
     // The first lines are out: a trace that cannot take them (a full disk) is refused at start.

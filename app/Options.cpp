@@ -143,6 +143,11 @@ constexpr OptionRow kOptions[] = {
          o.drawCaches = false;
          return true;
      }},
+    {"--full-size-pictures", nullptr, "load every picture at its own size, even where the screen shows it smaller", "",
+     [](Options& o, const std::string&) {
+         o.fullSizePictures = true;
+         return true;
+     }},
 };
 
 constexpr size_t kHelpColumn = 24;  // where each option's help text starts

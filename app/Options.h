@@ -37,6 +37,7 @@ struct Options {
     bool vsync = true;
     bool drawEveryFrame = false;  // headless: draw the screen each frame, not only for pictures
     bool drawCaches = true;       // leave out hidden pictures, cache unchanging ones (same pixels)
+    bool fullSizePictures = false;  // pictures at their own size on a smaller screen too
     int parentalGate = -1;        // --parental-gate on|off: 1 or 0; -1: as the setting says
     std::string language;         // --language CODE; empty: the parents' choice, else the system's locale
     SaverChoice batterySaver = SaverChoice::Setting;  // --battery-saver; Setting: the parents' choice, else Auto

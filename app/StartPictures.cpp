@@ -11,18 +11,26 @@
 namespace sp {
 
 std::shared_ptr<PictureLoader> readStartPicturesAhead(const std::string& contentDir, const std::string& scene,
-                                                      const ClassRegistry& registry, SceneDocuments& documents) {
-    std::vector<std::string> names;
-    if (!readBuildList(contentDir, names, nullptr) || names.empty()) return nullptr;
-    std::vector<std::string> scenes{names[0]};
+                                                      const ClassRegistry& registry, SceneDocuments& documents,
+                                                      const std::function<int(float)>& divisorFor,
+                                                      std::vector<std::string>& files,
+                                                      std::vector<float>& drawnScales) {
+    std::vector<std::string> built;
+    if (!readBuildList(contentDir, built, nullptr) || built.empty()) return nullptr;
+    std::vector<std::string> scenes{built[0]};
     int index = Scenes::parseIndex(scene);
     std::string chosen = scene;
-    if (index >= 0) chosen = static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : "";
-    if (chosen != names[0] && std::find(names.begin(), names.end(), chosen) != names.end()) scenes.push_back(chosen);
+    if (index >= 0) chosen = static_cast<size_t>(index) < built.size() ? built[static_cast<size_t>(index)] : "";
+    if (chosen != built[0] && std::find(built.begin(), built.end(), chosen) != built.end()) scenes.push_back(chosen);
     auto pictures = std::make_shared<PictureLoader>();
     for (const std::string& name : scenes) {
-        for (const std::string& picture : scenePictureNames(documents.read(name), registry))
-            pictures->start(contentDir + "/" + pictureFile(contentDir, picture));  // as RuntimeAssets names them
+        std::vector<float> scales;
+        std::vector<std::string> names = scenePictureNames(documents.read(name), registry, &scales);
+        for (size_t i = 0; i < names.size(); ++i) {
+            files.push_back(pictureFile(contentDir, names[i]));
+            drawnScales.push_back(scales[i]);
+            pictures->start(contentDir + "/" + files.back(), divisorFor(scales[i]));  // as RuntimeAssets names them
+        }
     }
     return pictures;
 }

@@ -28,6 +28,7 @@
 #include "Autoplay.h"
 #include "GameBehaviours.h"
 #include "GameServices.h"
+#include "StartPictures.h"
 #include "WebFrameStats.h"
 #include "backend/web/LocalStorageMirror.h"
 #include "backend/web/ScenePackages.h"
@@ -157,6 +158,7 @@ bool start(WebGame& g, std::string& error) {
     RenderSetup setup;
     setup.contentRoot = kContentDir;
     setup.pictures = std::make_shared<PictureLoader>();  // a scene read ahead, a few pictures a frame
+    setup.layoutWidth = kLayoutWidth, setup.layoutHeight = kLayoutHeight;  // pictures at the canvas's size
     setup.onError = [](const std::string& e) { toConsole(LogLevel::Error, e); };
     double maxSide = queryNumber("maxside");
     g.display = createCanvasDisplay("#canvas", maxSide > 0 ? static_cast<int>(maxSide) : kMaxCanvasSide, &error, setup);
@@ -196,9 +198,15 @@ bool start(WebGame& g, std::string& error) {
     g.packages = std::make_unique<ScenePackages>(kContentDir, engine.log());
     engine.scenes().holdUntilReady([&g](const std::string& scene) { return g.packages->ready(scene); });
     engine.scenes().onReadAhead([&g](const std::string& scene) {
-        g.display->graphics().readAhead(scenePictureFiles(kContentDir, scene, g.registry));
+        std::vector<float> scales;
+        std::vector<std::string> files = scenePictureFiles(kContentDir, scene, g.registry, &scales);
+        g.display->graphics().readAhead(files, scales);
     });
-    if (!engine.scenes().readBuildList(&error) || !engine.scenes().loadNow(0, &error)) return false;
+    if (!engine.scenes().readBuildList(&error)) return false;
+    std::vector<float> scales;
+    std::vector<std::string> files = scenePictureFiles(kContentDir, engine.scenes().nameAt(0), g.registry, &scales);
+    g.display->graphics().readAhead(files, scales);  // the first scene's pictures at the size they are drawn
+    if (!engine.scenes().loadNow(0, &error)) return false;
     if (!g.services->readLinkSettings(kContentDir, &error)) engine.log().error(error);
     std::string gateError;
     if (!g.services->readGateSetting(kContentDir, GateBuild::Browser, &gateError)) engine.log().error(gateError);

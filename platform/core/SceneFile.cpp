@@ -1,6 +1,7 @@
 #include "SceneFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
@@ -227,7 +228,14 @@ public:
     std::string contentPath(const std::string& relative) override { return contentDir_ + "/" + relative; }
 
     Sprite sprite(const std::string& name) override {
-        if (seen_.insert(name).second) names_.push_back(name);
+        float scale = drawnScale_ * Sprite{}.pixelsPerUnit / ppuOf(name);
+        if (seen_.insert(name).second) {
+            names_.push_back(name);
+            scales_.push_back(scale);
+        } else {
+            size_t at = static_cast<size_t>(std::find(names_.begin(), names_.end(), name) - names_.begin());
+            scales_[at] = std::max(scales_[at], scale);
+        }
         Sprite s;
         s.name = name;
         return s;
@@ -235,11 +243,14 @@ public:
     AudioClip clip(const std::string& name) override { return {name}; }
     Material material(const std::string& name) override { return {name}; }
 
-    void component(const Json& j, const ClassRegistry& registry) {
+    // `drawnScale`: the object's scale with its parents', the larger of x and y.
+    void component(const Json& j, const ClassRegistry& registry, float drawnScale) {
         const ClassInfo* info = j.is_object() && j.contains("type") && j["type"].is_string()
                                     ? registry.find(j["type"].get<std::string>())
                                     : nullptr;
         if (!info) return;
+        drawnScale_ = drawnScale;
+        component_ = &j;
         std::unique_ptr<Component> scratch = info->make();
         for (auto& [key, value] : j.items()) {
             const FieldInfo* field = key == "type" || key == "enabled" ? nullptr : info->field(key);
@@ -251,8 +262,22 @@ public:
     }
 
     std::vector<std::string> names_;
+    std::vector<float> scales_;  // each name's largest drawn scale (scenePictureNames)
 
 private:
+    // The "ppu" the component gives the sprite `name` ({"texture": name, "ppu": n}), else the default.
+    float ppuOf(const std::string& name) const {
+        if (!component_) return Sprite{}.pixelsPerUnit;
+        for (const auto& [key, value] : component_->items()) {
+            if (!value.is_object() || !value.contains("texture") || value["texture"] != name) continue;
+            if (value.contains("ppu") && value["ppu"].is_number() && value["ppu"].get<float>() > 0)
+                return value["ppu"].get<float>();
+        }
+        return Sprite{}.pixelsPerUnit;
+    }
+
+    const Json* component_ = nullptr;
+    float drawnScale_ = 1;
     std::string contentDir_;
     std::set<std::string> seen_;
 };
@@ -310,25 +335,41 @@ bool readSceneFile(const std::string& path, const std::string& contentDir, World
     return buildScene(document, world, registry, assets, out, error);
 }
 
-std::vector<std::string> scenePictureNames(const SceneDocument& document, const ClassRegistry& registry) {
+// An object's scale in the file, the larger of x and y; 1 when it has none it can take.
+static float fileScale(const Json& object) {
+    if (!object.contains("scale") || !object["scale"].is_array() || object["scale"].size() < 2) return 1;
+    const Json& s = object["scale"];
+    if (!s[0].is_number() || !s[1].is_number()) return 1;
+    float larger = std::max(std::abs(s[0].get<float>()), std::abs(s[1].get<float>()));
+    return std::isfinite(larger) ? larger : 1;
+}
+
+std::vector<std::string> scenePictureNames(const SceneDocument& document, const ClassRegistry& registry,
+                                           std::vector<float>* drawnScales) {
     const Json& doc = document.json;
+    if (drawnScales) drawnScales->clear();
     if (!document.error.empty() || !doc.is_object()) return {};
     PictureNameRecorder recorder(document.contentDir);
-    // Depth first in file order, roots before templates, as Reader::read builds them.
-    std::vector<const Json*> open;
+    // Depth first in file order, roots before templates, as Reader::read builds them; each with
+    // its parents' scale.
+    std::vector<std::pair<const Json*, float>> open;
     for (const char* list : {"templates", "objects"}) {
         if (doc.contains(list) && doc[list].is_array())
-            for (auto it = doc[list].rbegin(); it != doc[list].rend(); ++it) open.push_back(&*it);
+            for (auto it = doc[list].rbegin(); it != doc[list].rend(); ++it) open.emplace_back(&*it, 1.0f);
     }
     while (!open.empty()) {
-        const Json& object = *open.back();
+        auto [object, parentScale] = open.back();
         open.pop_back();
-        if (!object.is_object()) continue;
-        if (object.contains("components") && object["components"].is_array())
-            for (const Json& c : object["components"]) recorder.component(c, registry);
-        if (object.contains("children") && object["children"].is_array())
-            for (auto it = object["children"].rbegin(); it != object["children"].rend(); ++it) open.push_back(&*it);
+        if (!object->is_object()) continue;
+        float scale = parentScale * fileScale(*object);
+        if (object->contains("components") && (*object)["components"].is_array())
+            for (const Json& c : (*object)["components"]) recorder.component(c, registry, scale);
+        if (object->contains("children") && (*object)["children"].is_array()) {
+            const Json& children = (*object)["children"];
+            for (auto it = children.rbegin(); it != children.rend(); ++it) open.emplace_back(&*it, scale);
+        }
     }
+    if (drawnScales) *drawnScales = recorder.scales_;
     return recorder.names_;
 }
 
@@ -340,10 +381,11 @@ std::vector<std::string> scenePictureNames(const std::string& path, const std::s
 }
 
 std::vector<std::string> scenePictureFiles(const std::string& contentDir, const std::string& scene,
-                                           const ClassRegistry& registry) {
+                                           const ClassRegistry& registry, std::vector<float>* drawnScales) {
+    SceneDocument document;
+    readSceneDocument(contentDir + "/scenes/" + scene + ".json", contentDir, document);
     std::vector<std::string> files;
-    for (const std::string& picture :
-         scenePictureNames(contentDir + "/scenes/" + scene + ".json", contentDir, registry))
+    for (const std::string& picture : scenePictureNames(document, registry, drawnScales))
         files.push_back(pictureFile(contentDir, picture));
     return files;
 }

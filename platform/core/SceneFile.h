@@ -89,13 +89,17 @@ bool readSceneFile(const std::string& path, const std::string& contentDir, World
 // The pictures ("soap" for textures/soap.webp) that building the document would ask the assets
 // for, each once, in the order asked: for reading them ahead of the scene. Nothing is made and
 // nothing reported: a document with an error, or a value its field does not take, gives fewer
-// names (buildScene says what is wrong).
-std::vector<std::string> scenePictureNames(const SceneDocument& document, const ClassRegistry& registry);
+// names (buildScene says what is wrong). `drawnScales`, when given, gets for each picture how
+// much larger than its own pixel size (192 pixels a unit, or its sprite's "ppu") the document
+// places it at most: its objects' scales with their parents' (what behaviours and animations do
+// to them later is not seen).
+std::vector<std::string> scenePictureNames(const SceneDocument& document, const ClassRegistry& registry,
+                                           std::vector<float>* drawnScales = nullptr);
 // The same for the file at `path`, read here.
 std::vector<std::string> scenePictureNames(const std::string& path, const std::string& contentDir,
                                            const ClassRegistry& registry);
 // The same for build scene `scene`, as files relative to the content folder (pictureFile).
 std::vector<std::string> scenePictureFiles(const std::string& contentDir, const std::string& scene,
-                                           const ClassRegistry& registry);
+                                           const ClassRegistry& registry, std::vector<float>* drawnScales = nullptr);
 
 }  // namespace sp

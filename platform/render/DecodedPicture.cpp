@@ -1,9 +1,11 @@
 #include "render/DecodedPicture.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "render/OpaqueArea.h"
 #include "render/PictureFile.h"
+#include "render/PictureScale.h"
 
 namespace sp {
 namespace {
@@ -23,16 +25,53 @@ RectF opaqueAreaFromFile(const std::string& picturePath, int width, int height) 
             static_cast<float>(h) / fh};
 }
 
+// A reduced texel averages the whole texels under it, and bilinear filtering reaches a texel
+// further: the opaque area shrinks and the visible one grows by two reduced texels a side, so
+// what is drawn unblended is opaque and what is clipped away is transparent in the reduced
+// picture too.
+RectF shrunk(RectF area, float dx, float dy) {
+    float x0 = area.x + dx, y0 = area.y + dy, x1 = area.xMax() - dx, y1 = area.yMax() - dy;
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+RectF grown(RectF area, float dx, float dy) {
+    float x0 = std::max(0.0f, area.x - dx), y0 = std::max(0.0f, area.y - dy);
+    float x1 = std::min(1.0f, area.xMax() + dx), y1 = std::min(1.0f, area.yMax() + dy);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+void reduceAreas(DecodedPicture& picture) {
+    if (picture.opaque) return;
+    float dx = 2.0f / static_cast<float>(picture.image.width), dy = 2.0f / static_cast<float>(picture.image.height);
+    picture.opaqueArea = shrunk(picture.opaqueArea, dx, dy);
+    if (picture.visibleArea.width > 0 && picture.visibleArea.height > 0)
+        picture.visibleArea = grown(picture.visibleArea, dx, dy);
+}
+
 }  // namespace
 
-DecodedPicture decodePicture(const std::string& path, std::vector<uint8_t> pixels) {
+// To be reduced, the picture is read whole into storage of its own, freed as soon as the reduced
+// copy is in `pixels`: only one whole picture at a time per reading thread.
+DecodedPicture decodePicture(const std::string& path, std::vector<uint8_t> pixels, int divisor) {
     DecodedPicture out;
-    out.image.rgba = std::move(pixels);
-    if (!readPicture(path, out.image, &out.error, PngRows::BottomFirst)) return out;
-    premultiplyAlpha(out.image.rgba);
-    out.opaque = allOpaque(out.image.rgba);
-    out.opaqueArea = out.opaque ? RectF{0, 0, 1, 1} : opaqueAreaFromFile(path, out.image.width, out.image.height);
-    if (!out.opaque) out.visibleArea = visibleAreaOf(out.image.rgba, out.image.width, out.image.height);
+    PngImage whole;
+    if (divisor == 1) whole.rgba = std::move(pixels);
+    if (!readPicture(path, whole, &out.error, PngRows::BottomFirst)) return out;
+    premultiplyAlpha(whole.rgba);
+    out.opaque = allOpaque(whole.rgba);
+    out.opaqueArea = out.opaque ? RectF{0, 0, 1, 1} : opaqueAreaFromFile(path, whole.width, whole.height);
+    if (!out.opaque) out.visibleArea = visibleAreaOf(whole.rgba, whole.width, whole.height);
+    out.fullWidth = whole.width;
+    out.fullHeight = whole.height;
+    if (divisor > 1 && reducible(whole.width, whole.height)) {
+        out.image.rgba = std::move(pixels);
+        reducePicture(whole, divisor, out.image);
+        out.divisor = divisor;
+        reduceAreas(out);
+    } else {
+        out.image = std::move(whole);
+    }
     return out;
 }
 

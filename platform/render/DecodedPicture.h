@@ -1,7 +1,10 @@
 // A picture file (WebP or PNG, PictureFile.h) read into the form textures take: RGBA8 rows bottom row first (GL's
 // order), alpha premultiplied (the renderer blends premultiplied), whether every texel is opaque, the opaque area the
 // content build wrote beside it (NAME.opaque, see OpaqueArea.h) and the visible area found in its pixels. Reading
-// touches no GL, so it may run on any thread (PictureLoader.h).
+// touches no GL, so it may run on any thread (PictureLoader.h). Read with a divisor (PictureScale.h)
+// the pixels are reduced once the areas are found: the sizes stay the full picture's, the opaque
+// area is drawn in and the visible one widened by two reduced texels a side (what averaging and
+// filtering spread).
 //
 //   DecodedPicture p = decodePicture("content/textures/soap.webp");
 //   if (!p.error.empty()) log.error(p.error);        // "PATH: problem"; the pixels are empty
@@ -17,7 +20,9 @@
 namespace sp {
 
 struct DecodedPicture {
-    PngImage image;       // premultiplied, bottom row first
+    PngImage image;                     // premultiplied, bottom row first; reduced by `divisor`
+    int fullWidth = 0, fullHeight = 0;  // the picture's own size, in the file
+    int divisor = 1;                    // image is the picture at 1/divisor of its size (1: as in the file)
     bool opaque = false;  // every alpha is 255
     RectF opaqueArea;     // texture coordinates (origin bottom-left) that hide what is under them
     RectF visibleArea{0, 0, 1, 1};  // texture coordinates outside which every texel is transparent
@@ -25,8 +30,9 @@ struct DecodedPicture {
 };
 
 // `pixels`: storage to read into when its capacity is enough (memory reserved on another thread
-// then stays with that thread's heap when freed there).
-DecodedPicture decodePicture(const std::string& path, std::vector<uint8_t> pixels = {});
+// then stays with that thread's heap when freed there). `divisor`: the reduction asked for (a
+// picture too small to reduce is read whole, with divisor 1).
+DecodedPicture decodePicture(const std::string& path, std::vector<uint8_t> pixels = {}, int divisor = 1);
 
 // Straight to premultiplied alpha, in place.
 void premultiplyAlpha(std::vector<uint8_t>& rgba);

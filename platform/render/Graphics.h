@@ -75,6 +75,12 @@ struct RenderSetup {
     // With drawCaches, a frame that repeats the last one drawn is not drawn (off: every frame is
     // drawn, as a benchmark of drawing wants).
     bool skipUnchangedFrames = true;
+    // The layout's size in screen pixels at which pictures show at their own size (the content's
+    // 1080x1920): on a smaller screen pictures are loaded reduced to the size it shows them
+    // (PictureScale.h), less those its scenes draw larger (readAhead's drawnScales), and read
+    // again when the screen grows. Only the textures shrink: sizes and texture coordinates stay
+    // the full picture's. 0 x 0: every picture at its full size (for pictures larger than the screen).
+    int layoutWidth = 0, layoutHeight = 0;
     // Pictures already being read (PictureLoader.h), by file path: loadTexture takes a picture
     // from here rather than reading it again, and what is read by the time the Graphics is made
     // is uploaded then. Null: every picture is read when asked for.
@@ -175,8 +181,11 @@ public:
     // Starts reading these pictures (paths as loadTexture takes them) off the frame, for a scene
     // about to load: each is uploaded a few a frame as it is read, and loadTexture then finds it
     // (or finishes reading it at once). Pictures already loaded are left alone. Drawing nothing
-    // (or without RenderSetup::pictures) it does nothing.
-    virtual void readAhead(const std::vector<std::string>& pngPaths) { (void)pngPaths; }
+    // (or without RenderSetup::pictures) it does nothing. `drawnScales`: for each, how much larger
+    // than its own pixel size its scene draws it (scenePictureFiles), for the size it is read at.
+    virtual void readAhead(const std::vector<std::string>& pngPaths, const std::vector<float>& drawnScales = {}) {
+        (void)pngPaths, (void)drawnScales;
+    }
     // Straight-alpha RGBA8 rows, bottom row first (GL order). updateTexture keeps the size.
     virtual TextureId createTexture(int width, int height, const uint8_t* rgba) = 0;
     virtual void updateTexture(TextureId id, const uint8_t* rgba) = 0;

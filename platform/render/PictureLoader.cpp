@@ -6,28 +6,32 @@
 #endif
 
 #include "render/PictureFile.h"
+#include "render/PictureScale.h"
 
 namespace sp {
 namespace {
 
-// The picture's bytes as RGBA, from its header; 0 for a file that will fail when read.
-size_t rgbaBytes(const std::string& path) {
+// The picture's bytes as RGBA at `divisor`, from its header; 0 for a file that will fail when read.
+size_t rgbaBytes(const std::string& path, int divisor) {
     int width = 0, height = 0;
     if (!readPictureSize(path, width, height) || width <= 0 || height <= 0 || width > 8192 || height > 8192) return 0;
+    if (divisor > 1 && reducible(width, height))
+        width = reducedSide(width, divisor), height = reducedSide(height, divisor);
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
 
 }  // namespace
 
-void PictureLoader::start(const std::string& pngPath) {
+void PictureLoader::start(const std::string& pngPath, int divisor) {
     for (const auto& entry : entries_)
         if (entry->path == pngPath) return;
     auto entry = std::make_shared<Entry>();
     entry->path = pngPath;
+    entry->divisor = divisor;
     entries_.push_back(entry);
     // The pixels' storage comes from this thread's heap, where it returns when the picture is
     // uploaded and freed here: a worker's heap would keep it for reads that never come.
-    size_t bytes = rgbaBytes(pngPath);
+    size_t bytes = rgbaBytes(pngPath, divisor);
     entry->pixels.reserve(bytes);
     if (jobs_.workers() == 0) return;  // read by takeReady or take, on this thread
     jobs_.run(bytes, [this, entry] {
@@ -43,7 +47,7 @@ bool PictureLoader::claim(Entry& entry) {
 }
 
 void PictureLoader::readClaimed(Entry& entry) {
-    DecodedPicture picture = decodePicture(entry.path, std::move(entry.pixels));
+    DecodedPicture picture = decodePicture(entry.path, std::move(entry.pixels), entry.divisor);
     std::lock_guard<std::mutex> lock(mutex_);
     entry.picture = std::move(picture);
     entry.state = State::Read;

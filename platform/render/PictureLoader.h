@@ -33,8 +33,9 @@ class PictureLoader {
 public:
     explicit PictureLoader(unsigned workers = BackgroundJobs::defaultWorkers()) : jobs_(workers) {}
 
-    // Queues the file; a path already queued and not yet taken is not read again.
-    void start(const std::string& pngPath);
+    // Queues the file, to be read reduced by `divisor` (PictureScale.h); a path already queued
+    // and not yet taken is not read again (its picture says the divisor it was read with).
+    void start(const std::string& pngPath, int divisor = 1);
     // False when the path was never started (or was taken); else its picture, once read.
     bool take(const std::string& pngPath, DecodedPicture& out);
     // A picture read without error and not yet taken, without waiting; false when none is.
@@ -50,6 +51,7 @@ private:
     enum class State { Waiting, Reading, Read };
     struct Entry {
         std::string path;
+        int divisor = 1;
         State state = State::Waiting;  // guarded by mutex_; who moves it to Reading owns the rest
         bool dropped = false;          // guarded by mutex_: not wanted any more, not to be read
         std::vector<uint8_t> pixels;   // storage for the reader, from the owning thread's heap

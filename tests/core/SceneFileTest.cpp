@@ -104,6 +104,27 @@ TEST_F(EngineTest, ScenePicturesAreListedAheadOnlyAsFarAsTheFileCanBeRead) {
     EXPECT_TRUE(errors_.empty());
 }
 
+// How large each picture is drawn, as the file places it: its objects' scales with their
+// parents' (the larger of x and y, mirrored or not) over its sprite's "ppu", the largest of its uses.
+TEST_F(EngineTest, ScenePicturesComeWithTheLargestScaleTheFileDrawsThemAt) {
+    writeScene("Scaled", R"({ "objects": [
+        { "name": "A", "scale": [2, 0.5, 1], "components": [ { "type": "SpriteRenderer", "sprite": "soap" } ],
+          "children": [ { "name": "B", "scale": [-1.5, 1, 1],
+                          "components": [ { "type": "SpriteRenderer", "sprite": { "texture": "wall", "ppu": 96 } } ] } ] },
+        { "name": "C", "scale": [0.5, 0.5, 1], "components": [ { "type": "SpriteRenderer", "sprite": "soap" } ] },
+        { "name": "D", "components": [ { "type": "SpriteRenderer", "sprite": "star" } ] } ] })");
+    std::vector<float> scales;
+    std::vector<std::string> names =
+        scenePictureNames((dir_ / "scenes" / "Scaled.json").string(), dir_.string(), registry_);
+    std::vector<std::string> files = scenePictureFiles(dir_.string(), "Scaled", registry_, &scales);
+    ASSERT_EQ(names, (std::vector<std::string>{"soap", "wall", "star"}));
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_FLOAT_EQ(scales[0], 2) << "soap: the larger of its two uses";
+    EXPECT_FLOAT_EQ(scales[1], 6) << "wall: 2 x 1.5 x 192 / 96";
+    EXPECT_FLOAT_EQ(scales[2], 1);
+    EXPECT_TRUE(errors_.empty());
+}
+
 // A scene read ahead for its pictures is built from that one read: the file is not read again
 // when it loads (here it is gone by then), and a later load reads it as it is then. A broken
 // scene read ahead says nothing until its load, which names the file, once.

@@ -10,6 +10,8 @@ void RenderTest::open(const std::string& contentRoot, std::shared_ptr<PictureLoa
     RenderSetup setup;
     setup.contentRoot = contentRoot;
     setup.pictures = std::move(pictures);
+    setup.layoutWidth = layoutWidth;
+    setup.layoutHeight = layoutHeight;
     setup.onError = [this](const std::string& line) { errors.push_back(line); };
     std::string error;
     display = Display::createHeadless(kSize, kSize, &error, setup);

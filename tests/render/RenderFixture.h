@@ -34,6 +34,8 @@ protected:
     static CameraView screenCamera(Rgba clear = {0, 0, 0, 1});
     static DrawItem fullScreenSprite(TextureId texture, Rgba tint = {}, int order = 0, MaterialId material = 0);
 
+    // RenderSetup::layoutWidth/Height for the next open(): 0 x 0, every picture at its full size.
+    int layoutWidth = 0, layoutHeight = 0;
     std::unique_ptr<Display> display;
     std::vector<std::string> errors;
     std::vector<uint8_t> rgb;

@@ -53,8 +53,8 @@ bool GlesGraphics::rebuildAfterContextLoss(std::string* error) {
         } else if (!slot.pixels.empty()) {
             slot.texture = makeGlTexture(slot.width, slot.height, GL_RGBA, slot.pixels.data());
         } else if (auto path = paths.find(id); path != paths.end()) {
-            DecodedPicture picture = decodePicture(path->second);
-            if (!picture.error.empty() || picture.image.width != slot.width || picture.image.height != slot.height) {
+            DecodedPicture picture = decodePicture(path->second, {}, slot.divisor);
+            if (!picture.error.empty() || picture.fullWidth != slot.width || picture.fullHeight != slot.height) {
                 reportError("texture " + (picture.error.empty() ? path->second + ": changed size" : picture.error) +
                             "; showing nothing in its place after the lost context");
                 picture.image.width = picture.image.height = 1;

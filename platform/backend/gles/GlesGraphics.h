@@ -59,10 +59,9 @@ public:
     static std::unique_ptr<GlesGraphics> create(const RenderSetup& setup, std::string* error);
     ~GlesGraphics() override;
 
-    void setScreen(const ScreenSurface& screen) {
-        screen_ = screen;
-        forgetScreen();
-    }
+    // Pictures loaded from then on are reduced to what this screen shows of them (see
+    // RenderSetup::layoutWidth); on a larger screen those loaded are read again larger, at once.
+    void setScreen(const ScreenSurface& screen);
     // The screen must be drawn whole in the next frame (a window uncovered, a new surface).
     void forgetScreen() { shownValid_ = false; }
     // Settles the frame, for the Display's present(): true when the screen was drawn, false when
@@ -85,7 +84,7 @@ public:
     }
 
     TextureId loadTexture(const std::string& pngPath) override;
-    void readAhead(const std::vector<std::string>& pngPaths) override;
+    void readAhead(const std::vector<std::string>& pngPaths, const std::vector<float>& drawnScales = {}) override;
     TextureId createTexture(int width, int height, const uint8_t* rgba) override;
     void updateTexture(TextureId id, const uint8_t* rgba) override;
     TextureId createRenderTarget(int width, int height) override;
@@ -134,7 +133,7 @@ private:
     static constexpr size_t kKeptChanges = 8;
     struct TextureSlot {
         GLuint texture = 0, framebuffer = 0;
-        int width = 0, height = 0;
+        int width = 0, height = 0;  // a picture's full size, whatever its texture's (divisor)
         bool alive = false;
         bool opaque = false;  // every alpha is 1: drawn without blending where the tint allows
         RectF opaqueArea;     // texture coordinates that hide what is under them (see Occlusion.h)
@@ -145,6 +144,7 @@ private:
         RectF visibleArea{0, 0, 1, 1};  // texture coordinates outside which it shows nothing
         uint32_t generation = 0;  // counts the releases of this slot (see kSlotBits)
         std::vector<uint8_t> pixels{};  // a created texture's GL pixels, to make it again (tiny ones)
+        int divisor = 1;                // the texture is the picture reduced by this (PictureScale.h)
     };
     // A texture id is its slot's index + 1 in the low kSlotBits and the slot's generation above:
     // released slots are used again (the slot table stays as large as the most textures alive at
@@ -227,7 +227,13 @@ private:
     // Textures (GlesTextures.cpp)
     TextureId addTexture(GLuint texture, int width, int height, GLuint framebuffer = 0, bool opaque = false);
     TextureId placeholderTexture();
+    // `divisor`: the largest reduction wanted (materials want their pictures whole).
+    TextureId loadPicture(const std::string& pngPath, int divisor);
+    // The reduction the screen now allows the picture at `path` (full path), as its scenes draw it.
+    int divisorFor(const std::string& path) const;
     TextureId upload(const std::string& path, DecodedPicture& picture);
+    // Reads the picture again at `divisor` into its texture (the same id).
+    void sharpen(TextureId id, const std::string& path, int divisor);
     // Those RenderSetup::pictures has read by now, until `bytes` of pixels went up (at least one).
     void uploadReadPictures(size_t bytes = SIZE_MAX);
     TextureId builtinTexture(const std::string& name);
@@ -304,6 +310,10 @@ private:
 
     RenderSetup setup_;
     ScreenSurface screen_;
+    int pictureDivisor_ = 1;  // the reduction of pictures loaded for the screen now (PictureScale.h)
+    // By path: the largest scale a scene read ahead draws the picture at (readAhead), for every
+    // later load of it (a scene loaded again without reading ahead).
+    std::unordered_map<std::string, float> drawnScales_;
     FrameStats stats_;
     uint64_t frame_ = 0;
 

@@ -23,7 +23,7 @@ MaterialId GlesGraphics::loadMaterial(const std::string& name) {
     if (safeName && loadMaterialFile(setup_.contentRoot + "/materials/" + name + ".json", desc, &error)) {
         for (const MaterialPassDesc& pass : desc.passes) slot.passes.push_back({programFor(pass.shader), pass.blend});
         for (const auto& [property, path] : desc.textures)
-            slot.textures.emplace_back(property, path.empty() ? 0 : loadTexture(path));
+            slot.textures.emplace_back(property, path.empty() ? 0 : loadPicture(path, 1));
         slot.color = desc.color;
         slot.readsOnlyAtUv = desc.readsOnlyAtUv;
     } else {

@@ -5,6 +5,7 @@
 #include "backend/gles/GlesGraphics.h"
 #include "render/DecodedPicture.h"
 #include "render/PictureLoader.h"
+#include "render/PictureScale.h"
 
 namespace sp {
 
@@ -69,12 +70,41 @@ static std::string underRoot(const std::string& root, const std::string& path) {
     return !path.empty() && path[0] == '/' ? path : root + "/" + path;
 }
 
+// A screen that grows past what the pictures were read for (a window made larger) has them read
+// again larger, at once; one that shrinks keeps them as they are.
+void GlesGraphics::setScreen(const ScreenSurface& screen) {
+    screen_ = screen;
+    pictureDivisor_ =
+        pictureDivisorForScreen(screen.game.width, screen.game.height, setup_.layoutWidth, setup_.layoutHeight);
+    for (const auto& [path, id] : texturesByPath_) {
+        const TextureSlot* slot = textureSlot(id);
+        if (slot && slot->divisor > 1 && divisorFor(path) < slot->divisor) sharpen(id, path, divisorFor(path));
+    }
+    forgetScreen();
+}
+
+int GlesGraphics::divisorFor(const std::string& path) const {
+    auto scale = drawnScales_.find(path);
+    if (scale == drawnScales_.end()) return pictureDivisor_;
+    return pictureDivisorForScreen(screen_.game.width, screen_.game.height, setup_.layoutWidth, setup_.layoutHeight,
+                                   scale->second);
+}
+
 TextureId GlesGraphics::loadTexture(const std::string& pngPath) {
+    return loadPicture(pngPath, divisorFor(underRoot(setup_.contentRoot, pngPath)));
+}
+
+TextureId GlesGraphics::loadPicture(const std::string& pngPath, int divisor) {
     if (TextureId builtin = builtinTexture(pngPath)) return builtin;
     std::string path = underRoot(setup_.contentRoot, pngPath);
-    if (auto it = texturesByPath_.find(path); it != texturesByPath_.end()) return it->second;
+    if (auto it = texturesByPath_.find(path); it != texturesByPath_.end()) {
+        const TextureSlot* slot = textureSlot(it->second);
+        if (slot && slot->divisor > divisor) sharpen(it->second, path, divisor);
+        return it->second;
+    }
     DecodedPicture picture;
-    if (!setup_.pictures || !setup_.pictures->take(path, picture)) picture = decodePicture(path);
+    bool taken = setup_.pictures && setup_.pictures->take(path, picture);
+    if (!taken || picture.divisor > divisor) picture = decodePicture(path, {}, divisor);  // read ahead smaller
     if (!picture.error.empty()) {
         reportError("texture " + picture.error + "; showing a placeholder");
         return texturesByPath_[path] = placeholderTexture();
@@ -82,22 +112,27 @@ TextureId GlesGraphics::loadTexture(const std::string& pngPath) {
     return upload(path, picture);
 }
 
-// The picture's pixels are freed as soon as the GPU has them.
+// The picture's pixels are freed as soon as the GPU has them. The slot has the picture's full
+// size, whatever its texture's.
 TextureId GlesGraphics::upload(const std::string& path, DecodedPicture& picture) {
     const PngImage& image = picture.image;
-    TextureId id = addTexture(makeGlTexture(image.width, image.height, GL_RGBA, image.rgba.data()), image.width,
-                              image.height, 0, picture.opaque);
+    TextureId id = addTexture(makeGlTexture(image.width, image.height, GL_RGBA, image.rgba.data()), picture.fullWidth,
+                              picture.fullHeight, 0, picture.opaque);
+    slotOf(id).divisor = picture.divisor;
     slotOf(id).opaqueArea = picture.opaqueArea;
     slotOf(id).visibleArea = picture.visibleArea;
     picture = DecodedPicture();
     return texturesByPath_[path] = id;
 }
 
-void GlesGraphics::readAhead(const std::vector<std::string>& pngPaths) {
-    if (!setup_.pictures) return;
-    for (const std::string& file : pngPaths) {
-        std::string path = underRoot(setup_.contentRoot, file);
-        if (!builtinTexture(file) && !texturesByPath_.count(path)) setup_.pictures->start(path);
+// The scales are kept for later loads even of pictures loaded already or not read here.
+void GlesGraphics::readAhead(const std::vector<std::string>& pngPaths, const std::vector<float>& drawnScales) {
+    for (size_t i = 0; i < pngPaths.size(); ++i) {
+        if (builtinTexture(pngPaths[i])) continue;
+        std::string path = underRoot(setup_.contentRoot, pngPaths[i]);
+        float& kept = drawnScales_[path];
+        kept = std::max(kept, i < drawnScales.size() ? drawnScales[i] : 1.0f);
+        if (setup_.pictures && !texturesByPath_.count(path)) setup_.pictures->start(path, divisorFor(path));
     }
 }
 
@@ -107,8 +142,25 @@ void GlesGraphics::uploadReadPictures(size_t bytes) {
     size_t uploaded = 0;
     while (uploaded < bytes && setup_.pictures && setup_.pictures->takeReady(path, picture)) {
         uploaded += picture.image.rgba.size();
-        if (!texturesByPath_.count(path)) upload(path, picture);
+        // One read smaller than the screen now wants (it grew since) is left for loadTexture.
+        if (!texturesByPath_.count(path) && picture.divisor <= divisorFor(path)) upload(path, picture);
     }
+}
+
+void GlesGraphics::sharpen(TextureId id, const std::string& path, int divisor) {
+    drawHeldCalls();  // drawn as they were asked for, with the texture as it was
+    DecodedPicture picture = decodePicture(path, {}, divisor);
+    TextureSlot& slot = slotOf(id);
+    if (!picture.error.empty() || picture.fullWidth != slot.width || picture.fullHeight != slot.height) {
+        reportError("texture " + (picture.error.empty() ? path + ": changed size" : picture.error) + "; kept at 1/" +
+                    std::to_string(slot.divisor) + " of its size");
+        slot.divisor = 1;  // said once: not read again
+        return;
+    }
+    makeGlTexture(picture.image.width, picture.image.height, GL_RGBA, picture.image.rgba.data(), slot.texture);
+    slot.divisor = picture.divisor;
+    boundUnits_.assign(boundUnits_.size(), 0);
+    touch(id);
 }
 
 TextureId GlesGraphics::createTexture(int width, int height, const uint8_t* rgba) {
@@ -129,10 +181,15 @@ void GlesGraphics::updateTexture(TextureId id, const uint8_t* rgba) {
     if (!slot || slot->framebuffer || !rgba || id == placeholder_ || id == white_ || id == clear_) return;
     drawHeldCalls();
     std::vector<uint8_t> pixels = toGlPixels(rgba, slot->width, slot->height);
-    glBindTexture(GL_TEXTURE_2D, slot->texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, slot->width, slot->height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     TextureSlot& changed = slotOf(id);
+    if (changed.divisor > 1) {  // a picture loaded reduced gets a texture of its full size
+        makeGlTexture(changed.width, changed.height, GL_RGBA, pixels.data(), changed.texture);
+        changed.divisor = 1;
+    } else {
+        glBindTexture(GL_TEXTURE_2D, slot->texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, slot->width, slot->height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
     changed.opaque = allOpaque(pixels);
     changed.opaqueArea = changed.opaque ? RectF{0, 0, 1, 1} : RectF{};
     changed.visibleArea = changed.opaque ? RectF{0, 0, 1, 1} : visibleAreaOf(pixels, slot->width, slot->height);
