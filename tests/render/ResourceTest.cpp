@@ -8,7 +8,6 @@
 
 #include "RenderFixture.h"
 #include "backend/gles/GlesGraphics.h"
-#include "backend/gles/RasterThreads.h"
 #include "render/Png.h"
 
 namespace sp::test {
@@ -158,15 +157,6 @@ TEST_F(ResourceTest, AfterALostContextEverythingIsMadeAgainAndDrawsAsBefore) {
     fs::remove(file);
 }
 
-// In a process with a limited address space Mesa's driver crashes making its context when it
-// starts a thread per core: the threads are cut to what the limit holds.
-TEST(RasterThreadsTest, AnAddressSpaceLimitCutsTheThreadsToWhatItHolds) {
-    constexpr unsigned long long kMb = 1024ULL * 1024;
-    const std::pair<unsigned long long, int> cases[] = {
-        {0, 0}, {256 * kMb, 1}, {768 * kMb, 1}, {1024 * kMb, 3}, {2048 * kMb, 9}, {4096 * kMb, 22}};
-    for (auto [limit, threads] : cases) EXPECT_EQ(rasterThreadsWithin(limit), threads) << limit / kMb << " MB";
-}
-
 class BrokenShaderTest : public RenderTest {
 protected:
     void SetUp() override {
@@ -174,6 +164,8 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root / "materials");
         fs::copy(fs::path(SP_TEST_CONTENT_DIR) / "shaders", root / "shaders");
+        fs::create_directories(root / "settings");  // the raster threads' table, else a line of its own
+        fs::copy(fs::path(SP_TEST_CONTENT_DIR) / "settings" / "raster_threads.json", root / "settings");
         std::ofstream(root / "shaders" / "broken.frag") << "void main() { gl_FragColor = nonsense; }\n";
         std::ofstream(root / "materials" / "broken.json")
             << R"({"passes": [{"shader": "broken"}, {"shader": "broken", "blend": "additive"}]})";
