@@ -44,6 +44,7 @@ using VoiceId = uint32_t;
 constexpr ClipId kSilentClip = 0;
 constexpr VoiceId kNoVoice = 0;
 
+class ClipReader;
 class Mixer;
 class MixerClip;
 
@@ -73,6 +74,11 @@ public:
     // (or its length is asked): a scene names many sounds that a visit never plays. A missing
     // file is reported at once; a broken one when it is read; either once, playing as silence.
     ClipId declareClip(const std::string& wavPath);
+    // Starts reading on worker threads the files of `paths` (declared or not yet) and of every
+    // clip declared and not yet read, which objects that outlive a scene load may play in the
+    // next scene: their first plays then find them decoded. What a first play hears and says
+    // (a broken file's error) is the same as without it. Without threads it does nothing.
+    void readAhead(const std::vector<std::string>& paths);
     // A clip made in memory (generated sounds, tests); `name` is only for messages.
     ClipId addClip(const PcmSound& sound, const std::string& name);
     float clipSeconds(ClipId clip) const;
@@ -142,6 +148,7 @@ private:
     mutable std::vector<std::string> undecoded_;
     ErrorSink errorSink_;
     double pendingFrames_ = 0;  // fractions of a frame the null clock still owes
+    std::unique_ptr<ClipReader> reader_;  // made by the first readAhead; last, so its workers end first
 };
 
 }  // namespace sp

@@ -217,10 +217,11 @@ void Reader::resolveReferences(const SceneContent& content) {
     }
 }
 
-// Loads a scene's field values into throwaway components, keeping only the sprite names asked for.
-class PictureNameRecorder final : public FieldLoader, public AssetSource {
+// Loads a scene's field values into throwaway components, keeping only the names of the sprites
+// and sounds asked for.
+class AssetNameRecorder final : public FieldLoader, public AssetSource {
 public:
-    explicit PictureNameRecorder(std::string contentDir) : contentDir_(std::move(contentDir)) {}
+    explicit AssetNameRecorder(std::string contentDir) : contentDir_(std::move(contentDir)) {}
 
     void deferReference(ObjectHandle*, const std::string&, ComponentCount, const char*) override {}
     AssetSource& assets() override { return *this; }
@@ -232,7 +233,10 @@ public:
         s.name = name;
         return s;
     }
-    AudioClip clip(const std::string& name) override { return {name}; }
+    AudioClip clip(const std::string& name) override {
+        if (seenClips_.insert(name).second) clipNames_.push_back(name);
+        return {name};
+    }
     Material material(const std::string& name) override { return {name}; }
 
     void component(const Json& j, const ClassRegistry& registry) {
@@ -250,11 +254,12 @@ public:
         }
     }
 
-    std::vector<std::string> names_;
+    std::vector<std::string> names_;      // pictures
+    std::vector<std::string> clipNames_;  // sounds
 
 private:
     std::string contentDir_;
-    std::set<std::string> seen_;
+    std::set<std::string> seen_, seenClips_;
 };
 
 }  // namespace
@@ -310,10 +315,12 @@ bool readSceneFile(const std::string& path, const std::string& contentDir, World
     return buildScene(document, world, registry, assets, out, error);
 }
 
-std::vector<std::string> scenePictureNames(const SceneDocument& document, const ClassRegistry& registry) {
+namespace {
+
+// Reads the document's fields as building it would, recording the assets they name.
+void recordAssetNames(const SceneDocument& document, const ClassRegistry& registry, AssetNameRecorder& recorder) {
     const Json& doc = document.json;
-    if (!document.error.empty() || !doc.is_object()) return {};
-    PictureNameRecorder recorder(document.contentDir);
+    if (!document.error.empty() || !doc.is_object()) return;
     // Depth first in file order, roots before templates, as Reader::read builds them.
     std::vector<const Json*> open;
     for (const char* list : {"templates", "objects"}) {
@@ -329,7 +336,25 @@ std::vector<std::string> scenePictureNames(const SceneDocument& document, const 
         if (object.contains("children") && object["children"].is_array())
             for (auto it = object["children"].rbegin(); it != object["children"].rend(); ++it) open.push_back(&*it);
     }
+}
+
+}  // namespace
+
+std::vector<std::string> scenePictureNames(const SceneDocument& document, const ClassRegistry& registry) {
+    AssetNameRecorder recorder(document.contentDir);
+    recordAssetNames(document, registry, recorder);
     return recorder.names_;
+}
+
+SceneAssetFiles sceneAssetFiles(const std::string& contentDir, const std::string& scene, const ClassRegistry& registry) {
+    SceneDocument document;
+    readSceneDocument(contentDir + "/scenes/" + scene + ".json", contentDir, document);
+    AssetNameRecorder recorder(document.contentDir);
+    recordAssetNames(document, registry, recorder);
+    SceneAssetFiles files;
+    for (const std::string& picture : recorder.names_) files.pictures.push_back(pictureFile(contentDir, picture));
+    for (const std::string& clip : recorder.clipNames_) files.sounds.push_back(contentDir + "/" + soundFile(clip));
+    return files;
 }
 
 std::vector<std::string> scenePictureNames(const std::string& path, const std::string& contentDir,

@@ -1,6 +1,7 @@
 // Every way a scene file can be wrong gives one error naming the file, the object and the field.
 #include "TestSupport.h"
 #include "core/FieldCodecs.h"
+#include "core/DefaultAssets.h"
 #include "core/SceneFile.h"
 #include "common/ButtonType.h"
 
@@ -101,6 +102,21 @@ TEST_F(EngineTest, ScenePicturesAreListedAheadOnlyAsFarAsTheFileCanBeRead) {
     EXPECT_TRUE(names(R"({ "objects": [ { "name": "A" )").empty());
     EXPECT_TRUE(names(R"({ "objects": [ { "prefab": "Nowhere" } ] })").empty());
     EXPECT_TRUE(scenePictureNames((dir_ / "scenes" / "None.json").string(), dir_.string(), registry_).empty());
+    EXPECT_TRUE(errors_.empty());
+}
+
+// One read of a scene's file names both what it draws and what it plays, for reading both ahead.
+TEST_F(EngineTest, SceneSoundsAreListedAheadWithItsPictures) {
+    writeScene("Ahead", R"({ "objects": [
+        { "name": "A", "components": [ { "type": "SpriteRenderer", "sprite": "soap" },
+                                       { "type": "AudioSource", "clip": "pop" } ],
+          "children": [ { "name": "B", "components": [ { "type": "AudioSource", "clip": "chime" },
+                                                       { "type": "AudioSource", "clip": "pop" } ] } ] } ] })");
+    SceneAssetFiles files = sceneAssetFiles(dir_.string(), "Ahead", registry_);
+    EXPECT_EQ(files.pictures, (std::vector<std::string>{pictureFile(dir_.string(), "soap")}));
+    EXPECT_EQ(files.sounds, (std::vector<std::string>{dir_.string() + "/sounds/pop.ogg",
+                                                      dir_.string() + "/sounds/chime.ogg"}));
+    EXPECT_TRUE(sceneAssetFiles(dir_.string(), "None", registry_).sounds.empty());
     EXPECT_TRUE(errors_.empty());
 }
 
