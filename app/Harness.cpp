@@ -293,13 +293,17 @@ int GameRun::startScenes() {
     if (!engine.scenes().readBuildList(&error)) return fail("sudsypaws: " + error);
     if (!loadStartScene(engine, o.scene, &error)) return fail("sudsypaws: " + error);
     if (s.setup.pictures) s.setup.pictures->dropUntaken();  // read ahead, and not in the scene after all
-    // A scene's pictures and sounds are read on worker threads while the scene before it plays.
+    // A scene's pictures and sounds are read on worker threads while the scene before it plays,
+    // and its materials' shaders compiled one a frame.
     Graphics* graphics = s.display ? &s.display->graphics() : nullptr;
     AudioDevice& audio = services.audio();
     const ClassRegistry& registry = s.registry;
     engine.scenes().onReadAhead([graphics, &audio, &registry, contentDir](const std::string& name) {
         SceneAssetFiles files = sceneAssetFiles(contentDir, name, registry);
-        if (graphics) graphics->readAhead(files.pictures);
+        if (graphics) {
+            graphics->readAhead(files.pictures);
+            graphics->readMaterialsAhead(files.materials);
+        }
         audio.readAhead(files.sounds);
     });
     // The first lines are out: a trace that cannot take them (a full disk) is refused at start.

@@ -217,8 +217,8 @@ void Reader::resolveReferences(const SceneContent& content) {
     }
 }
 
-// Loads a scene's field values into throwaway components, keeping only the names of the sprites
-// and sounds asked for.
+// Loads a scene's field values into throwaway components, keeping only the names of the sprites,
+// sounds and materials asked for.
 class AssetNameRecorder final : public FieldLoader, public AssetSource {
 public:
     explicit AssetNameRecorder(std::string contentDir) : contentDir_(std::move(contentDir)) {}
@@ -237,7 +237,10 @@ public:
         if (seenClips_.insert(name).second) clipNames_.push_back(name);
         return {name};
     }
-    Material material(const std::string& name) override { return {name}; }
+    Material material(const std::string& name) override {
+        if (seenMaterials_.insert(name).second) materialNames_.push_back(name);
+        return {name};
+    }
 
     void component(const Json& j, const ClassRegistry& registry) {
         const ClassInfo* info = j.is_object() && j.contains("type") && j["type"].is_string()
@@ -256,10 +259,11 @@ public:
 
     std::vector<std::string> names_;      // pictures
     std::vector<std::string> clipNames_;  // sounds
+    std::vector<std::string> materialNames_;
 
 private:
     std::string contentDir_;
-    std::set<std::string> seen_, seenClips_;
+    std::set<std::string> seen_, seenClips_, seenMaterials_;
 };
 
 }  // namespace
@@ -354,6 +358,7 @@ SceneAssetFiles sceneAssetFiles(const std::string& contentDir, const std::string
     SceneAssetFiles files;
     for (const std::string& picture : recorder.names_) files.pictures.push_back(pictureFile(contentDir, picture));
     for (const std::string& clip : recorder.clipNames_) files.sounds.push_back(contentDir + "/" + soundFile(clip));
+    files.materials = std::move(recorder.materialNames_);
     return files;
 }
 

@@ -177,6 +177,10 @@ public:
     // (or finishes reading it at once). Pictures already loaded are left alone. Drawing nothing
     // (or without RenderSetup::pictures) it does nothing.
     virtual void readAhead(const std::vector<std::string>& pngPaths) { (void)pngPaths; }
+    // Loads these materials (names as loadMaterial takes them), one at the start of each frame,
+    // for a scene about to load: their shaders are compiled then, not in the frame that builds
+    // the scene, which finds them loaded. Materials already loaded are left alone.
+    virtual void readMaterialsAhead(const std::vector<std::string>& names) { (void)names; }
     // Straight-alpha RGBA8 rows, bottom row first (GL order). updateTexture keeps the size.
     virtual TextureId createTexture(int width, int height, const uint8_t* rgba) = 0;
     virtual void updateTexture(TextureId id, const uint8_t* rgba) = 0;

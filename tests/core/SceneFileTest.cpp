@@ -105,10 +105,11 @@ TEST_F(EngineTest, ScenePicturesAreListedAheadOnlyAsFarAsTheFileCanBeRead) {
     EXPECT_TRUE(errors_.empty());
 }
 
-// One read of a scene's file names both what it draws and what it plays, for reading both ahead.
+// One read of a scene's file names what it draws, with which materials, and what it plays, for
+// reading them ahead.
 TEST_F(EngineTest, SceneSoundsAreListedAheadWithItsPictures) {
     writeScene("Ahead", R"({ "objects": [
-        { "name": "A", "components": [ { "type": "SpriteRenderer", "sprite": "soap" },
+        { "name": "A", "components": [ { "type": "SpriteRenderer", "sprite": "soap", "material": "masked" },
                                        { "type": "AudioSource", "clip": "pop" } ],
           "children": [ { "name": "B", "components": [ { "type": "AudioSource", "clip": "chime" },
                                                        { "type": "AudioSource", "clip": "pop" } ] } ] } ] })");
@@ -116,6 +117,7 @@ TEST_F(EngineTest, SceneSoundsAreListedAheadWithItsPictures) {
     EXPECT_EQ(files.pictures, (std::vector<std::string>{pictureFile(dir_.string(), "soap")}));
     EXPECT_EQ(files.sounds, (std::vector<std::string>{dir_.string() + "/sounds/pop.ogg",
                                                       dir_.string() + "/sounds/chime.ogg"}));
+    EXPECT_EQ(files.materials, (std::vector<std::string>{"masked"}));
     EXPECT_TRUE(sceneAssetFiles(dir_.string(), "None", registry_).sounds.empty());
     EXPECT_TRUE(errors_.empty());
 }

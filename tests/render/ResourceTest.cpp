@@ -68,6 +68,24 @@ TEST_F(ResourceTest, MissingMaterialDrawsWithThePlainSpriteShader) {
     EXPECT_EQ(errors.size(), 1u);
 }
 
+// Materials read ahead load one at the start of each frame, the same ones a load then finds:
+// here two missing ones, each said once, in the frame that loads it.
+TEST_F(ResourceTest, MaterialsReadAheadLoadOneAFrame) {
+    MaterialId masked = g().loadMaterial("masked");
+    g().readMaterialsAhead({"masked", "missing-a", "missing-b"});
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    drawFrame({});
+    EXPECT_EQ(errorsMentioning(errors, "missing-a.json"), 1);
+    EXPECT_EQ(errors.size(), 1u) << "one a frame; one loaded before is passed over";
+    drawFrame({});
+    EXPECT_EQ(errorsMentioning(errors, "missing-b.json"), 1);
+    MaterialId a = g().loadMaterial("missing-a");
+    EXPECT_EQ(g().passCount(a), 1);
+    EXPECT_EQ(g().loadMaterial("masked"), masked);
+    drawFrame({});
+    EXPECT_EQ(errors.size(), 2u);
+}
+
 TEST_F(ResourceTest, ReleasedTexturesAndTargetsDrawNothing) {
     TextureId red = solidTexture({1, 0, 0, 1});
     TextureId target = g().createRenderTarget(8, 8);

@@ -38,6 +38,21 @@ MaterialId GlesGraphics::loadMaterial(const std::string& name) {
     return id;
 }
 
+void GlesGraphics::readMaterialsAhead(const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (!materialsByName_.count(name)) materialsAhead_.push_back(name);
+}
+
+void GlesGraphics::loadMaterialAhead() {
+    while (!materialsAhead_.empty()) {
+        std::string name = std::move(materialsAhead_.front());
+        materialsAhead_.erase(materialsAhead_.begin());
+        if (materialsByName_.count(name)) continue;
+        loadMaterial(name);
+        return;
+    }
+}
+
 MaterialId GlesGraphics::cloneMaterial(MaterialId id) {
     const MaterialSlot* slot = materialSlot(id);
     if (!slot) return 0;
