@@ -11,7 +11,8 @@
 # 1080x2400"), THREADS (1 to nproc) and GAME (build/sudsypaws) may be set. Wall a frame: the
 # median of the timed frames' wall times in the game's own trace (uncapped: no vsync, no pacing);
 # CPU a frame: (CPU of a WARMUP + FRAMES run - CPU of a WARMUP run) / FRAMES. Each figure is the
-# median of the rounds. About 2 s a run at 540x960: 5 sizes x 15 counts x 2 runs x 2 rounds take
+# median of the rounds. Each run's samples are kept (their file is printed); MORE_SAMPLES="F ..."
+# adds those of earlier runs to the medians, and ROUNDS=0 only makes the table from them. About 2 s a run at 540x960: 5 sizes x 15 counts x 2 runs x 2 rounds take
 # some 15 minutes on 15 cores.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -57,7 +58,7 @@ echo "# $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg) at the start; $ROUN
 samples="$OUT/samples"  # SIZE THREADS WALL_MS CPU_MS
 : >"$samples"
 for r in $(seq 1 "$ROUNDS"); do
-  counts=$THREADS
+  counts=$THREADS  # the first round from 1 up, the next from nproc down, ...
   if ((r % 2 == 0)); then counts=$(printf '%s\n' $THREADS | tac); fi
   for size in $SIZES; do
     for n in $counts; do
@@ -71,8 +72,15 @@ for r in $(seq 1 "$ROUNDS"); do
   done
 done
 load_end=$(cut -d' ' -f1-3 /proc/loadavg)
+echo "# this run's samples: $samples" >&2
+rounds_all=$ROUNDS
+cp "$samples" "$OUT/all-samples"
+for more in ${MORE_SAMPLES:-}; do
+  cat "$more" >>"$OUT/all-samples"
+  rounds_all=$((rounds_all + $(wc -l <"$more") / ($(echo $SIZES | wc -w) * $(echo $THREADS | wc -w))))
+done
 
-python3 - "$samples" "$json" "$(nproc)" "$(date -u +%Y-%m-%d)" "$load_end" "$ROUNDS" "$FRAMES" <<'EOF'
+python3 - "$OUT/all-samples" "$json" "$(nproc)" "$(date -u +%Y-%m-%d)" "$load_end" "$rounds_all" "$FRAMES" <<'EOF'
 import json, statistics, subprocess, sys
 samples, out, cores, day, load, rounds, frames = sys.argv[1:]
 data = {}
