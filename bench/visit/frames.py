@@ -73,5 +73,6 @@ def report(path):
             print(f"  frame {f}: {wall[f]:.1f} / {work.get(f, 0):.1f}  {w}")
 
 
-for p in sys.argv[1:]:
-    report(p)
+if __name__ == "__main__":
+    for p in sys.argv[1:]:
+        report(p)
