@@ -11,9 +11,9 @@
 // It does NOT report: a clip that failed is handed over with its reason, for the taker to say
 // when the clip is first played, exactly as if it had been read then. start() and take() belong
 // to one thread; only the reading runs on the workers. take() of a clip no worker has begun
-// reads it at once on the caller. Without threads (the browser build) start() reads nothing and
-// take() reads the clip when it is asked for, as without a reader. Destroying it waits for the
-// clips being read and drops the rest.
+// reads it at once on the caller. Without threads (the browser build) start() queues nothing,
+// so take() finds nothing and the caller reads the clip itself, as without a reader. Destroying
+// it waits for the clips being read and drops the rest.
 #pragma once
 
 #include <condition_variable>
