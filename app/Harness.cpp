@@ -17,6 +17,7 @@
 #include "InputScript.h"
 #include "Monkey.h"
 #include "StartPictures.h"
+#include "audio/Audio.h"
 #include "core/BatterySaver.h"
 #include "core/Engine.h"
 #include "core/FramePacer.h"
@@ -303,15 +304,19 @@ int GameRun::startScenes() {
     if (!engine.scenes().readBuildList(&error)) return fail("sudsypaws: " + error);
     if (!loadStartScene(engine, o.scene, &error)) return fail("sudsypaws: " + error);
     if (s.setup.pictures) s.setup.pictures->dropUntaken();  // read ahead, and not in the scene after all
-    if (s.display) {
-        Graphics& graphics = s.display->graphics();
-        const ClassRegistry& registry = s.registry;
-        engine.scenes().onReadAhead([&graphics, &registry, contentDir](const std::string& name) {
-            std::vector<float> scales;
-            std::vector<std::string> files = scenePictureFiles(contentDir, name, registry, &scales);
-            graphics.readAhead(files, scales);
-        });
-    }
+    // A scene's pictures and sounds are read on worker threads while the scene before it plays,
+    // and its materials' shaders compiled one a frame.
+    Graphics* graphics = s.display ? &s.display->graphics() : nullptr;
+    AudioDevice& audio = services.audio();
+    const ClassRegistry& registry = s.registry;
+    engine.scenes().onReadAhead([graphics, &audio, &registry, contentDir](const std::string& name) {
+        SceneAssetFiles files = sceneAssetFiles(contentDir, name, registry);
+        if (graphics) {
+            graphics->readAhead(files.pictures, files.pictureScales);
+            graphics->readMaterialsAhead(files.materials);
+        }
+        audio.readAhead(files.sounds);
+    });
     // The first lines are out: a trace that cannot take them (a full disk) is refused at start.
     if (engine.trace().enabled() && !engine.trace().flush()) {
         std::string why = engine.trace().error();

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "backend/gles/RasterThreads.h"
+#include "render/Graphics.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ int main(int argc, char** argv) {
         frames = std::strtol(argv[2], &end, 10);
         if (*end != '\0' || frames < 1 || frames > 1000000) return usage();
     }
-    sp::chooseRasterThreads(kWidth, kHeight);
+    sp::RenderSetup setup;
+    setup.contentRoot = SP_BENCH_CONTENT_DIR;
+    sp::chooseRasterThreads(kWidth, kHeight, setup);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "window_floor: no video: %s\n", SDL_GetError());
         return 1;

@@ -5,7 +5,8 @@
 // convert each once to the mixer's format (16-bit, mono or stereo, at sampleRate()); a long file
 // already in that format is played from its own mapped pages, not copied (MappedFile); play clips
 // as voices with a volume and an optional seamless loop, and mix them without hard clipping.
-// Volume changes and stops ramp over a few milliseconds so that they never click.
+// Volume changes and stops ramp over a few milliseconds so that they never click. Clips a scene
+// will play can be decoded ahead on worker threads (readAhead, ClipReader.h).
 // Does not: decode while playing, change pitch, pan, or add effects. Clips live as long as the device.
 //
 //   std::string note;
@@ -23,7 +24,8 @@
 // voices keep time through update(), so isPlaying behaves the same with or without sound).
 //
 // Threads: every call comes from the game thread, except render(), which the sound card's
-// thread calls; the two meet at a briefly held lock on the voice list.
+// thread calls; the two meet at a briefly held lock on the voice list. Only the decoding of
+// clips read ahead runs on the reader's workers.
 // Units: volumes are linear gains (1 = as recorded, 0 = silent); times are seconds; sample
 // rates are frames per second; one frame is one left and one right sample.
 #pragma once
@@ -44,6 +46,7 @@ using VoiceId = uint32_t;
 constexpr ClipId kSilentClip = 0;
 constexpr VoiceId kNoVoice = 0;
 
+class ClipReader;
 class Mixer;
 class MixerClip;
 
@@ -73,6 +76,12 @@ public:
     // (or its length is asked): a scene names many sounds that a visit never plays. A missing
     // file is reported at once; a broken one when it is read; either once, playing as silence.
     ClipId declareClip(const std::string& wavPath);
+    // Starts reading on worker threads the files of `paths` (declared or not yet) and of every
+    // clip declared and not yet read, which objects that outlive a scene load may play in the
+    // next scene: their first plays then find them decoded. A first play hears what the file
+    // held when it was read and says what a read then says (a broken file's error, at the first
+    // play as without reading ahead). Without threads it does nothing.
+    void readAhead(const std::vector<std::string>& paths);
     // A clip made in memory (generated sounds, tests); `name` is only for messages.
     ClipId addClip(const PcmSound& sound, const std::string& name);
     float clipSeconds(ClipId clip) const;
@@ -142,6 +151,7 @@ private:
     mutable std::vector<std::string> undecoded_;
     ErrorSink errorSink_;
     double pendingFrames_ = 0;  // fractions of a frame the null clock still owes
+    std::unique_ptr<ClipReader> reader_;  // made by the first readAhead; last, so its workers end first
 };
 
 }  // namespace sp

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Audio.h"
+#include "ClipReader.h"
 #include "Mixer.h"
 
 namespace sp {
@@ -81,10 +82,30 @@ void AudioDevice::decodeDeclared(ClipId clip) const {
     if (std::unique_ptr<MixerClip> read = readClip(path)) *clips_[clip] = std::move(*read);
 }
 
+void AudioDevice::readAhead(const std::vector<std::string>& paths) {
+    if (!reader_) reader_ = std::make_unique<ClipReader>(sampleRate_);
+    if (!reader_->hasWorkers()) return;
+    for (const std::string& path : paths) {
+        auto it = clipsByPath_.find(path);
+        if (it == clipsByPath_.end()) reader_->start(path);  // declared ones follow
+    }
+    for (const std::string& path : undecoded_)
+        if (!path.empty()) reader_->start(path);
+}
+
 std::unique_ptr<MixerClip> AudioDevice::readClip(const std::string& path) const {
     auto clip = std::make_unique<MixerClip>();
     std::string why;
-    if (!readMixerClip(path, sampleRate_, *clip, why)) {
+    ClipReader::Result ahead;
+    bool read = false;
+    if (reader_ && reader_->take(path, ahead)) {
+        read = ahead.ok;
+        *clip = std::move(ahead.clip);
+        why = std::move(ahead.error);
+    } else {
+        read = readMixerClip(path, sampleRate_, *clip, why);
+    }
+    if (!read) {
         reportError("audio: " + path + ": " + why + "; it will play as silence");
         return nullptr;
     }

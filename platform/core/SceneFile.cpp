@@ -218,10 +218,11 @@ void Reader::resolveReferences(const SceneContent& content) {
     }
 }
 
-// Loads a scene's field values into throwaway components, keeping only the sprite names asked for.
-class PictureNameRecorder final : public FieldLoader, public AssetSource {
+// Loads a scene's field values into throwaway components, keeping only the names of the sprites,
+// sounds and materials asked for.
+class AssetNameRecorder final : public FieldLoader, public AssetSource {
 public:
-    explicit PictureNameRecorder(std::string contentDir) : contentDir_(std::move(contentDir)) {}
+    explicit AssetNameRecorder(std::string contentDir) : contentDir_(std::move(contentDir)) {}
 
     void deferReference(ObjectHandle*, const std::string&, ComponentCount, const char*) override {}
     AssetSource& assets() override { return *this; }
@@ -240,8 +241,14 @@ public:
         s.name = name;
         return s;
     }
-    AudioClip clip(const std::string& name) override { return {name}; }
-    Material material(const std::string& name) override { return {name}; }
+    AudioClip clip(const std::string& name) override {
+        if (seenClips_.insert(name).second) clipNames_.push_back(name);
+        return {name};
+    }
+    Material material(const std::string& name) override {
+        if (seenMaterials_.insert(name).second) materialNames_.push_back(name);
+        return {name};
+    }
 
     // `drawnScale`: the object's scale with its parents', the larger of x and y.
     void component(const Json& j, const ClassRegistry& registry, float drawnScale) {
@@ -261,8 +268,10 @@ public:
         }
     }
 
-    std::vector<std::string> names_;
-    std::vector<float> scales_;  // each name's largest drawn scale (scenePictureNames)
+    std::vector<std::string> names_;      // pictures
+    std::vector<float> scales_;           // each picture's largest drawn scale
+    std::vector<std::string> clipNames_;  // sounds
+    std::vector<std::string> materialNames_;
 
 private:
     // The "ppu" the component gives the sprite `name` ({"texture": name, "ppu": n}), else the default.
@@ -279,7 +288,7 @@ private:
     const Json* component_ = nullptr;
     float drawnScale_ = 1;
     std::string contentDir_;
-    std::set<std::string> seen_;
+    std::set<std::string> seen_, seenClips_, seenMaterials_;
 };
 
 }  // namespace
@@ -344,12 +353,12 @@ static float fileScale(const Json& object) {
     return std::isfinite(larger) ? larger : 1;
 }
 
-std::vector<std::string> scenePictureNames(const SceneDocument& document, const ClassRegistry& registry,
-                                           std::vector<float>* drawnScales) {
+namespace {
+
+// Reads the document's fields as building it would, recording the assets they name.
+void recordAssetNames(const SceneDocument& document, const ClassRegistry& registry, AssetNameRecorder& recorder) {
     const Json& doc = document.json;
-    if (drawnScales) drawnScales->clear();
-    if (!document.error.empty() || !doc.is_object()) return {};
-    PictureNameRecorder recorder(document.contentDir);
+    if (!document.error.empty() || !doc.is_object()) return;
     // Depth first in file order, roots before templates, as Reader::read builds them; each with
     // its parents' scale.
     std::vector<std::pair<const Json*, float>> open;
@@ -369,8 +378,29 @@ std::vector<std::string> scenePictureNames(const SceneDocument& document, const 
             for (auto it = children.rbegin(); it != children.rend(); ++it) open.emplace_back(&*it, scale);
         }
     }
+}
+
+}  // namespace
+
+std::vector<std::string> scenePictureNames(const SceneDocument& document, const ClassRegistry& registry,
+                                           std::vector<float>* drawnScales) {
+    AssetNameRecorder recorder(document.contentDir);
+    recordAssetNames(document, registry, recorder);
     if (drawnScales) *drawnScales = recorder.scales_;
     return recorder.names_;
+}
+
+SceneAssetFiles sceneAssetFiles(const std::string& contentDir, const std::string& scene, const ClassRegistry& registry) {
+    SceneDocument document;
+    readSceneDocument(contentDir + "/scenes/" + scene + ".json", contentDir, document);
+    AssetNameRecorder recorder(document.contentDir);
+    recordAssetNames(document, registry, recorder);
+    SceneAssetFiles files;
+    for (const std::string& picture : recorder.names_) files.pictures.push_back(pictureFile(contentDir, picture));
+    files.pictureScales = recorder.scales_;
+    for (const std::string& clip : recorder.clipNames_) files.sounds.push_back(contentDir + "/" + soundFile(clip));
+    files.materials = std::move(recorder.materialNames_);
+    return files;
 }
 
 std::vector<std::string> scenePictureNames(const std::string& path, const std::string& contentDir,

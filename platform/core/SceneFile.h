@@ -101,5 +101,13 @@ std::vector<std::string> scenePictureNames(const std::string& path, const std::s
 // The same for build scene `scene`, as files relative to the content folder (pictureFile).
 std::vector<std::string> scenePictureFiles(const std::string& contentDir, const std::string& scene,
                                            const ClassRegistry& registry, std::vector<float>* drawnScales = nullptr);
+// The pictures (as scenePictureFiles, with their drawn scales), the sounds
+// (contentDir + "/sounds/NAME.ogg") and the materials (by name) that building scene `scene` would
+// ask the assets for, from one read of its file: for reading them ahead of the scene.
+struct SceneAssetFiles {
+    std::vector<std::string> pictures, sounds, materials;
+    std::vector<float> pictureScales;
+};
+SceneAssetFiles sceneAssetFiles(const std::string& contentDir, const std::string& scene, const ClassRegistry& registry);
 
 }  // namespace sp

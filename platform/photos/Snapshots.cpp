@@ -147,7 +147,9 @@ std::string Snapshots::capture() {
     if (beforeRead_) beforeRead_();
     graphics_.readPixels(rgb, width, height);
     std::string name = snapshotName(clock_()), path, error;
-    if (!encodePngRgb(width, height, rgb.data(), png, &error)) {
+    // The quick encoding: a screen's picture in a quarter of the time of the smallest, in about
+    // the same bytes, so the whole save stays short within the frame that asks for it.
+    if (!encodePngRgb(width, height, rgb.data(), png, &error, PngEncoding::Quick)) {
         log_.error("Snapshot not saved: " + join(folder_, name) + ": " + error);
         return "";
     }

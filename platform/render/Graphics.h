@@ -186,6 +186,10 @@ public:
     virtual void readAhead(const std::vector<std::string>& pngPaths, const std::vector<float>& drawnScales = {}) {
         (void)pngPaths, (void)drawnScales;
     }
+    // Loads these materials (names as loadMaterial takes them), one at the start of each frame,
+    // for a scene about to load: their shaders are compiled then, not in the frame that builds
+    // the scene, which finds them loaded. Materials already loaded are left alone.
+    virtual void readMaterialsAhead(const std::vector<std::string>& names) { (void)names; }
     // Straight-alpha RGBA8 rows, bottom row first (GL order). updateTexture keeps the size.
     virtual TextureId createTexture(int width, int height, const uint8_t* rgba) = 0;
     virtual void updateTexture(TextureId id, const uint8_t* rgba) = 0;

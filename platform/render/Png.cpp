@@ -17,6 +17,9 @@ constexpr int kMaxSide = 16384;  // larger than any screen this game draws on
 // A picture read is held whole as RGBA8: a small file's header can ask for gigabytes. The game's
 // largest pictures are screen-sized (1920 pixels at most): reading stops at 4096 a side (64 MB).
 constexpr png_uint_32 kMaxReadSide = 4096;
+// Room an encoding may take at once for its file, beyond which it is sized first (64 MB: a
+// 4096 x 4096 RGBA picture's worst case).
+constexpr png_alloc_size_t kMostRoomAtOnce = 64u << 20;
 
 void setError(std::string* error, const std::string& path, const std::string& problem) {
     if (error) *error = path + ": " + problem;
@@ -35,9 +38,12 @@ bool encode(int width, int height, const uint8_t* pixels, png_uint_32 format, Pn
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = format;
-    if (encoding == PngEncoding::QuickToRead) image.flags = PNG_IMAGE_FLAG_FAST;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(image, size, 0, pixels, 0, nullptr)) {
+    if (encoding == PngEncoding::Quick) image.flags = PNG_IMAGE_FLAG_FAST;
+    // Encoded once, into room for the largest file the pixels can make: asking libpng for the
+    // exact size first compresses the whole picture twice. Only a picture larger than any
+    // screen asks for the size first rather than for that much room.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    if (size > kMostRoomAtOnce && !png_image_write_get_memory_size(image, size, 0, pixels, 0, nullptr)) {
         problem = image.message;
         return false;
     }
@@ -178,22 +184,24 @@ bool writePngRgb(const std::string& path, int width, int height, const uint8_t* 
     return writePng(path, width, height, rgb, PNG_FORMAT_RGB, encoding, error);
 }
 
-static bool encodeInMemory(int width, int height, const uint8_t* pixels, png_uint_32 format, std::vector<uint8_t>& out,
-                           std::string* problem) {
+static bool encodeInMemory(int width, int height, const uint8_t* pixels, png_uint_32 format, PngEncoding encoding,
+                           std::vector<uint8_t>& out, std::string* problem) {
     std::string why;
     bool ok = goodSize(width, height) && pixels;
     if (!ok) why = "bad picture size " + std::to_string(width) + "x" + std::to_string(height);
-    if (ok) ok = encode(width, height, pixels, format, PngEncoding::Small, out, why);
+    if (ok) ok = encode(width, height, pixels, format, encoding, out, why);
     if (!ok && problem) *problem = why;
     return ok;
 }
 
-bool encodePngRgb(int width, int height, const uint8_t* rgb, std::vector<uint8_t>& out, std::string* problem) {
-    return encodeInMemory(width, height, rgb, PNG_FORMAT_RGB, out, problem);
+bool encodePngRgb(int width, int height, const uint8_t* rgb, std::vector<uint8_t>& out, std::string* problem,
+                  PngEncoding encoding) {
+    return encodeInMemory(width, height, rgb, PNG_FORMAT_RGB, encoding, out, problem);
 }
 
-bool encodePngRgba(int width, int height, const uint8_t* rgba, std::vector<uint8_t>& out, std::string* problem) {
-    return encodeInMemory(width, height, rgba, PNG_FORMAT_RGBA, out, problem);
+bool encodePngRgba(int width, int height, const uint8_t* rgba, std::vector<uint8_t>& out, std::string* problem,
+                   PngEncoding encoding) {
+    return encodeInMemory(width, height, rgba, PNG_FORMAT_RGBA, encoding, out, problem);
 }
 
 bool writePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error,

@@ -38,10 +38,11 @@ bool readPngSize(const std::string& path, int& width, int& height);
 bool decodePng(const uint8_t* data, size_t size, const std::string& name, PngImage& out, std::string* error,
                PngRows rows = PngRows::TopFirst);
 
-// Small: libpng's usual row filters and compression. QuickToRead: no row filters and a quick
-// deflate (libpng's "fast" setting), the same pixels in about the same bytes, read two to three
-// times faster (measured on the game's pictures): for pictures made once and read at every start.
-enum class PngEncoding { Small, QuickToRead };
+// Small: libpng's usual row filters and compression. Quick: no row filters and a quick deflate
+// (libpng's "fast" setting), the same pixels in about the same bytes (the game's screens: 1 to 2 %
+// smaller or larger), written four times and read two to three times faster: for the snapshots
+// the game saves within a frame, and pictures made once and read at every start.
+enum class PngEncoding { Small, Quick };
 
 // 24-bit RGB (3 bytes a pixel) and 32-bit RGBA, top row first.
 bool writePngRgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string* error,
@@ -49,7 +50,9 @@ bool writePngRgb(const std::string& path, int width, int height, const uint8_t* 
 bool writePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error,
                   PngEncoding encoding = PngEncoding::Small);
 // The PNG file's bytes of a 24-bit RGB or 32-bit RGBA picture, made in memory; false with `problem` (no path).
-bool encodePngRgb(int width, int height, const uint8_t* rgb, std::vector<uint8_t>& out, std::string* problem);
-bool encodePngRgba(int width, int height, const uint8_t* rgba, std::vector<uint8_t>& out, std::string* problem);
+bool encodePngRgb(int width, int height, const uint8_t* rgb, std::vector<uint8_t>& out, std::string* problem,
+                  PngEncoding encoding = PngEncoding::Small);
+bool encodePngRgba(int width, int height, const uint8_t* rgba, std::vector<uint8_t>& out, std::string* problem,
+                   PngEncoding encoding = PngEncoding::Small);
 
 }  // namespace sp

@@ -9,6 +9,7 @@
 #include "TempDir.h"
 #include "WavBytes.h"
 #include "audio/Audio.h"
+#include "audio/ClipReader.h"
 #include "audio/Mixer.h"
 
 namespace sp {
@@ -82,6 +83,50 @@ TEST_F(ClipLoadingTest, DeclaredClipIsReadWhenItFirstPlays) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("junk.wav"), std::string::npos) << errors[0];
     EXPECT_EQ(audio->clipSeconds(broken), 0.0f);
+}
+
+// Clips read ahead on worker threads, declared before or after, play what a read at their first
+// play would give; a broken one says nothing until it first plays, and then one line, as
+// without reading ahead.
+TEST_F(ClipLoadingTest, ClipsReadAheadPlayWhatAFirstReadWouldAndReportAtTheirFirstPlay) {
+    std::string declared = writeSine("declared.wav", 22050, 441.0f, 0.5f);
+    std::string later = writeSine("later.wav", 44100, 441.0f, 0.25f);
+    test::WavBytes{}.tag("junk").u32(12345).save(dir.file("junk.wav"));
+    ClipId first = audio->declareClip(declared);
+    ClipId broken = audio->declareClip(dir.file("junk.wav"));
+    audio->readAhead({later, dir.file("absent.wav")});
+    audio->readAhead({later});  // asked again: read once
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    ClipId second = audio->declareClip(later);
+    EXPECT_NEAR(audio->clipSeconds(second), 0.25f, 1e-3f);
+    EXPECT_NE(audio->play(first, 1.0f, false), kNoVoice);
+    EXPECT_NEAR(audio->clipSeconds(first), 0.5f, 1e-3f);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(audio->play(broken, 1.0f, false), kNoVoice);
+    EXPECT_EQ(audio->play(broken, 1.0f, false), kNoVoice);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("junk.wav"), std::string::npos) << errors[0];
+}
+
+// The reader hands over the same samples a read on the caller gives, with or without workers;
+// without them (the browser) it reads nothing ahead.
+TEST_F(ClipLoadingTest, TheReaderGivesTheSamplesOfAReadOnTheCaller) {
+    std::string path = writeSine("tone.wav", 22050, 441.0f, 0.3f);
+    MixerClip direct;
+    std::string why;
+    ASSERT_TRUE(readMixerClip(path, 44100, direct, why)) << why;
+    ClipReader threaded(44100, 2), inline_(44100, 0);
+    threaded.start(path);
+    inline_.start(path);
+    EXPECT_EQ(inline_.pending(), 0u);
+    ClipReader::Result r;
+    EXPECT_FALSE(inline_.take(path, r));
+    ASSERT_TRUE(threaded.take(path, r));
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.clip.sampleCount(), direct.sampleCount());
+    EXPECT_TRUE(std::equal(direct.samples(), direct.samples() + direct.sampleCount(), r.clip.samples()));
+    EXPECT_FALSE(threaded.take(path, r)) << "handed over once";
 }
 
 // Rising zero crossings of the left side, and its peak.

@@ -1,6 +1,7 @@
 // Every way a scene file can be wrong gives one error naming the file, the object and the field.
 #include "TestSupport.h"
 #include "core/FieldCodecs.h"
+#include "core/DefaultAssets.h"
 #include "core/SceneFile.h"
 #include "common/ButtonType.h"
 
@@ -122,6 +123,24 @@ TEST_F(EngineTest, ScenePicturesComeWithTheLargestScaleTheFileDrawsThemAt) {
     EXPECT_FLOAT_EQ(scales[0], 2) << "soap: the larger of its two uses";
     EXPECT_FLOAT_EQ(scales[1], 6) << "wall: 2 x 1.5 x 192 / 96";
     EXPECT_FLOAT_EQ(scales[2], 1);
+    EXPECT_EQ(sceneAssetFiles(dir_.string(), "Scaled", registry_).pictureScales, scales) << "the same from one read";
+    EXPECT_TRUE(errors_.empty());
+}
+
+// One read of a scene's file names what it draws, with which materials, and what it plays, for
+// reading them ahead.
+TEST_F(EngineTest, SceneSoundsAreListedAheadWithItsPictures) {
+    writeScene("Ahead", R"({ "objects": [
+        { "name": "A", "components": [ { "type": "SpriteRenderer", "sprite": "soap", "material": "masked" },
+                                       { "type": "AudioSource", "clip": "pop" } ],
+          "children": [ { "name": "B", "components": [ { "type": "AudioSource", "clip": "chime" },
+                                                       { "type": "AudioSource", "clip": "pop" } ] } ] } ] })");
+    SceneAssetFiles files = sceneAssetFiles(dir_.string(), "Ahead", registry_);
+    EXPECT_EQ(files.pictures, (std::vector<std::string>{pictureFile(dir_.string(), "soap")}));
+    EXPECT_EQ(files.sounds, (std::vector<std::string>{dir_.string() + "/sounds/pop.ogg",
+                                                      dir_.string() + "/sounds/chime.ogg"}));
+    EXPECT_EQ(files.materials, (std::vector<std::string>{"masked"}));
+    EXPECT_TRUE(sceneAssetFiles(dir_.string(), "None", registry_).sounds.empty());
     EXPECT_TRUE(errors_.empty());
 }
 

@@ -13,6 +13,8 @@ content="$out/content"
 mkdir -p "$content"
 cp -r "$here/content/scenes" "$content/"
 for d in shaders materials; do cp -r "$(dirname "$bin")/content/$d" "$content/" 2>/dev/null || true; done
+mkdir -p "$content/settings"  # the raster threads' table (its absence is an error line)
+cp "$(dirname "$bin")/content/settings/raster_threads.json" "$content/settings/"
 . "$(dirname "$0")/check.sh"
 expect_exit2() {  # description, then the arguments
   local what=$1; shift
@@ -32,6 +34,13 @@ check "the soap followed the finger up the screen (dump at frame 41)" \
   grep -q '"frame":41,.*"localPosition":\[0\.[0-9]*,1\.[0-9]*' "$out/t.jsonl"
 check "the soap glided home (dump at frame 120)" \
   grep -q '"frame":120,.*"localPosition":\[-0\.99[0-9]*,-2\.99[0-9]*' "$out/t.jsonl"
+
+# Without the raster threads' table the game plays on the old rule, and one line names the file.
+cp -r "$content" "$out/no-table" && rm "$out/no-table/settings/raster_threads.json"
+"$bin" --headless --content "$out/no-table" --data-dir "$out" --frames 2 >/dev/null 2>"$out/stderr"
+check "no raster-thread table: the run exits 0 (got $?)" test $? = 0
+check "no raster-thread table: one error line naming the file" \
+  test "$(grep -c 'no-table/settings/raster_threads.json: cannot read' "$out/stderr")" = 1
 
 # A profiled run: one profile event a frame, eleven phase durations in microseconds each.
 "$bin" --headless --content "$content" --data-dir "$out" --trace "$out/p.jsonl" --profile --frames 5 2>/dev/null

@@ -114,15 +114,15 @@ TEST_F(PngTest, ReadBottomFirstGivesTheSameRowsInTheOtherOrder) {
             << "row " << y;
 }
 
-// The encoding the content build uses for its pictures: the same pixels back, in either format.
-TEST_F(PngTest, QuickToReadFilesReadBackTheSamePixels) {
+// The encoding snapshots use: the same pixels back, in either format.
+TEST_F(PngTest, QuickFilesReadBackTheSamePixels) {
     const int w = 33, h = 9;
     std::vector<uint8_t> rgba(w * h * 4), rgb(w * h * 3);
     for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 13 + i / 40);
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 5 + i / 30);
     std::string error;
-    ASSERT_TRUE(writePngRgba((dir / "a.png").string(), w, h, rgba.data(), &error, PngEncoding::QuickToRead)) << error;
-    ASSERT_TRUE(writePngRgb((dir / "b.png").string(), w, h, rgb.data(), &error, PngEncoding::QuickToRead)) << error;
+    ASSERT_TRUE(writePngRgba((dir / "a.png").string(), w, h, rgba.data(), &error, PngEncoding::Quick)) << error;
+    ASSERT_TRUE(writePngRgb((dir / "b.png").string(), w, h, rgb.data(), &error, PngEncoding::Quick)) << error;
     PngImage a, b;
     ASSERT_TRUE(readPng((dir / "a.png").string(), a, &error)) << error;
     ASSERT_TRUE(readPng((dir / "b.png").string(), b, &error)) << error;
@@ -131,6 +131,26 @@ TEST_F(PngTest, QuickToReadFilesReadBackTheSamePixels) {
     for (int i = 0; i < w * h; ++i)
         ASSERT_TRUE(std::equal(&rgb[i * 3], &rgb[i * 3 + 3], &b.rgba[i * 4]) && b.rgba[i * 4 + 3] == 255) << "pixel " << i;
     EXPECT_EQ(filesInDir(), 2u);
+}
+
+// Pictures are encoded once into room for the largest file they can make: noise, which deflate
+// cannot shrink, still fits and reads back whole in either encoding.
+TEST_F(PngTest, NoiseEncodesInMemoryInEitherEncoding) {
+    const int w = 97, h = 61;
+    std::vector<uint8_t> rgb(w * h * 3);
+    uint32_t state = 12345;
+    for (uint8_t& v : rgb) v = static_cast<uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
+    for (PngEncoding encoding : {PngEncoding::Small, PngEncoding::Quick}) {
+        std::vector<uint8_t> png;
+        std::string problem, error;
+        ASSERT_TRUE(encodePngRgb(w, h, rgb.data(), png, &problem, encoding)) << problem;
+        EXPECT_GT(png.size(), rgb.size());  // noise: larger than its pixels
+        PngImage back;
+        ASSERT_TRUE(decodePng(png.data(), png.size(), "noise", back, &error)) << error;
+        ASSERT_EQ(back.width * back.height, w * h);
+        for (int i = 0; i < w * h; ++i)
+            ASSERT_TRUE(std::equal(&rgb[i * 3], &rgb[i * 3 + 3], &back.rgba[i * 4])) << "pixel " << i;
+    }
 }
 
 TEST_F(PngTest, FailuresNameTheFileAndLeaveNoFileBehind) {

@@ -8,7 +8,6 @@
 
 #include "RenderFixture.h"
 #include "backend/gles/GlesGraphics.h"
-#include "backend/gles/RasterThreads.h"
 #include "render/Png.h"
 
 namespace sp::test {
@@ -67,6 +66,24 @@ TEST_F(ResourceTest, MissingMaterialDrawsWithThePlainSpriteShader) {
     drawFrame({fullScreenSprite(solidTexture({0, 1, 0, 1}), {}, 0, m)});
     EXPECT_TRUE(near(pixel(32, 32), {0, 255, 0}));
     EXPECT_EQ(errors.size(), 1u);
+}
+
+// Materials read ahead load one at the start of each frame, the same ones a load then finds:
+// here two missing ones, each said once, in the frame that loads it.
+TEST_F(ResourceTest, MaterialsReadAheadLoadOneAFrame) {
+    MaterialId masked = g().loadMaterial("masked");
+    g().readMaterialsAhead({"masked", "missing-a", "missing-b"});
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    drawFrame({});
+    EXPECT_EQ(errorsMentioning(errors, "missing-a.json"), 1);
+    EXPECT_EQ(errors.size(), 1u) << "one a frame; one loaded before is passed over";
+    drawFrame({});
+    EXPECT_EQ(errorsMentioning(errors, "missing-b.json"), 1);
+    MaterialId a = g().loadMaterial("missing-a");
+    EXPECT_EQ(g().passCount(a), 1);
+    EXPECT_EQ(g().loadMaterial("masked"), masked);
+    drawFrame({});
+    EXPECT_EQ(errors.size(), 2u);
 }
 
 TEST_F(ResourceTest, ReleasedTexturesAndTargetsDrawNothing) {
@@ -158,15 +175,6 @@ TEST_F(ResourceTest, AfterALostContextEverythingIsMadeAgainAndDrawsAsBefore) {
     fs::remove(file);
 }
 
-// In a process with a limited address space Mesa's driver crashes making its context when it
-// starts a thread per core: the threads are cut to what the limit holds.
-TEST(RasterThreadsTest, AnAddressSpaceLimitCutsTheThreadsToWhatItHolds) {
-    constexpr unsigned long long kMb = 1024ULL * 1024;
-    const std::pair<unsigned long long, int> cases[] = {
-        {0, 0}, {256 * kMb, 1}, {768 * kMb, 1}, {1024 * kMb, 3}, {2048 * kMb, 9}, {4096 * kMb, 22}};
-    for (auto [limit, threads] : cases) EXPECT_EQ(rasterThreadsWithin(limit), threads) << limit / kMb << " MB";
-}
-
 class BrokenShaderTest : public RenderTest {
 protected:
     void SetUp() override {
@@ -174,6 +182,8 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root / "materials");
         fs::copy(fs::path(SP_TEST_CONTENT_DIR) / "shaders", root / "shaders");
+        fs::create_directories(root / "settings");  // the raster threads' table, else a line of its own
+        fs::copy(fs::path(SP_TEST_CONTENT_DIR) / "settings" / "raster_threads.json", root / "settings");
         std::ofstream(root / "shaders" / "broken.frag") << "void main() { gl_FragColor = nonsense; }\n";
         std::ofstream(root / "materials" / "broken.json")
             << R"({"passes": [{"shader": "broken"}, {"shader": "broken", "blend": "additive"}]})";

@@ -121,8 +121,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Display> Display::createHeadless(int width, int height, std::string* error, const RenderSetup& setup) {
-    std::string note = chooseRasterThreads(width, height);
-    if (!note.empty() && setup.onInfo) setup.onInfo(note);
+    chooseRasterThreads(width, height, setup);
     auto display = std::make_unique<HeadlessDisplay>();
     if (!display->open(width, height, setup, error)) return nullptr;
     return display;

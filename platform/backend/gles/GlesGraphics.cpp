@@ -116,6 +116,7 @@ void GlesGraphics::beginFrame() {
     stats_ = FrameStats{};
     releaseReplacedAtlases();
     uploadReadPictures(kReadAheadUploadBytes);
+    loadMaterialAhead();
     inQuads_ = false;
     bound_.valid = false;
     current_.count = 0;

@@ -85,6 +85,7 @@ public:
 
     TextureId loadTexture(const std::string& pngPath) override;
     void readAhead(const std::vector<std::string>& pngPaths, const std::vector<float>& drawnScales = {}) override;
+    void readMaterialsAhead(const std::vector<std::string>& names) override;
     TextureId createTexture(int width, int height, const uint8_t* rgba) override;
     void updateTexture(TextureId id, const uint8_t* rgba) override;
     TextureId createRenderTarget(int width, int height) override;
@@ -236,6 +237,8 @@ private:
     void sharpen(TextureId id, const std::string& path, int divisor);
     // Those RenderSetup::pictures has read by now, until `bytes` of pixels went up (at least one).
     void uploadReadPictures(size_t bytes = SIZE_MAX);
+    // Loads the first material asked for ahead that is not loaded yet.
+    void loadMaterialAhead();
     TextureId builtinTexture(const std::string& name);
     const TextureSlot* textureSlot(TextureId id) const;
 
@@ -331,6 +334,7 @@ private:
     std::unordered_map<std::string, int> programsByName_;
     std::vector<MaterialSlot> materials_;  // [0] is the plain sprite material
     std::unordered_map<std::string, MaterialId> materialsByName_;
+    std::vector<std::string> materialsAhead_;  // to load, one a frame (readMaterialsAhead)
 
     std::unique_ptr<Font> font_;
     bool fontFailed_ = false;

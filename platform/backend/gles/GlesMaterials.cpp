@@ -1,5 +1,7 @@
 // GlesGraphics: materials, loaded from content/materials, cloned and changed at run time.
 #include "backend/gles/GlesGraphics.h"
+#include "render/MaterialFile.h"
+#include "render/PictureLoader.h"
 
 namespace sp {
 
@@ -36,6 +38,32 @@ MaterialId GlesGraphics::loadMaterial(const std::string& name) {
     auto id = static_cast<MaterialId>(materials_.size() - 1);
     materialsByName_[name] = id;
     return id;
+}
+
+void GlesGraphics::readMaterialsAhead(const std::vector<std::string>& names) {
+    std::vector<std::string> pictures;
+    for (const std::string& name : names) {
+        if (materialsByName_.count(name) || name.empty() || name.find("..") != std::string::npos) continue;
+        materialsAhead_.push_back(name);
+        MaterialDesc desc;  // a broken file is said when the material loads
+        if (loadMaterialFile(setup_.contentRoot + "/materials/" + name + ".json", desc, nullptr))
+            for (const auto& [property, path] : desc.textures)
+                if (!path.empty()) pictures.push_back(path);
+    }
+    readAhead(pictures);
+}
+
+// Once the pictures read ahead are uploaded (a material's own among them), so that a frame
+// neither waits for a picture nor uploads and compiles at once.
+void GlesGraphics::loadMaterialAhead() {
+    if (setup_.pictures && setup_.pictures->pending() > 0) return;
+    while (!materialsAhead_.empty()) {
+        std::string name = std::move(materialsAhead_.front());
+        materialsAhead_.erase(materialsAhead_.begin());
+        if (materialsByName_.count(name)) continue;
+        loadMaterial(name);
+        return;
+    }
 }
 
 MaterialId GlesGraphics::cloneMaterial(MaterialId id) {

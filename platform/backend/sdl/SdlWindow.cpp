@@ -262,8 +262,7 @@ private:
 
 std::unique_ptr<Display> Display::createWindow(int width, int height, bool vsync, std::string* error,
                                                const RenderSetup& setup) {
-    std::string note = chooseRasterThreads(width, height);
-    if (!note.empty() && setup.onInfo) setup.onInfo(note);
+    chooseRasterThreads(width, height, setup);
     auto display = std::make_unique<SdlWindowDisplay>();
     if (!display->open(width, height, vsync, setup, error)) return nullptr;
     return display;
