@@ -317,6 +317,7 @@ int GameRun::startScenes() {
         }
         audio.readAhead(files.sounds);
     });
+    if (graphics && o.profile) engine.addProfileCounter("shaded_px", [graphics] { return graphics->stats().shadedPixels; });
     // The first lines are out: a trace that cannot take them (a full disk) is refused at start.
     if (engine.trace().enabled() && !engine.trace().flush()) {
         std::string why = engine.trace().error();
