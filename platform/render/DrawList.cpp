@@ -163,6 +163,8 @@ bool DrawListBuilder::clipSprite(const DrawItem& item, float pixelsPerUnit, Batc
     const Affine2& m = item.transform;
     const RectF& r = item.localRect;
     const float pixelArea = pixelsPerUnit * pixelsPerUnit;
+    const float quadPixels = std::abs((m.a * m.d - m.b * m.c) * r.width * r.height) * pixelArea;
+    if (quadPixels < kMinClipPixels) return false;  // neither saved nor opaque pixels can reach it
     batch = {Batch::Kind::Sprite, item.texture, item.material, 0, 1, item.color.a >= 1.0f, true, {}, {},
              item.color == Rgba{}};
     RectF seen = partOf(item, areas_->visibleArea(item.texture));
@@ -177,7 +179,7 @@ bool DrawListBuilder::clipSprite(const DrawItem& item, float pixelsPerUnit, Batc
             return true;
         }
     }
-    float saved = std::abs((m.a * m.d - m.b * m.c) * r.width * r.height) * pixelArea - shown * pixelArea;
+    float saved = quadPixels - shown * pixelArea;
     RectF opaque = areas_->opaqueArea(item.texture);
     if (opaque.xMin() <= 0 && opaque.yMin() <= 0 && opaque.xMax() >= 1 && opaque.yMax() >= 1)
         return false;  // an opaque picture: its plain batch needs no blending already
