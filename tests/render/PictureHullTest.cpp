@@ -43,14 +43,18 @@ bool inside(const std::vector<Vec2>& polygon, float x, float y) {
 // Filtering at a point reads the texels whose centres lie less than a texel away: every point of
 // the picture within half a texel of a visible texel must be inside.
 void expectHolds(const PngImage& image, const std::vector<Vec2>& hull, const char* name) {
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (image.rgba[(static_cast<size_t>(y) * image.width + x) * 4 + 3] != 0)
-                for (float dx : {-0.5f, 1.5f})
-                    for (float dy : {-0.5f, 1.5f})
-                        ASSERT_TRUE(inside(hull, std::clamp(x + dx, 0.0f, static_cast<float>(image.width)),
-                                           std::clamp(y + dy, 0.0f, static_cast<float>(image.height))))
-                            << name << ": texel " << x << "," << y;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (image.rgba[(static_cast<size_t>(y) * image.width + x) * 4 + 3] == 0) continue;
+            for (float dx : {-0.5f, 1.5f}) {
+                for (float dy : {-0.5f, 1.5f}) {
+                    ASSERT_TRUE(inside(hull, std::clamp(x + dx, 0.0f, static_cast<float>(image.width)),
+                                       std::clamp(y + dy, 0.0f, static_cast<float>(image.height))))
+                        << name << ": texel " << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST(PictureHull, HoldsEveryVisibleTexelInAFewCorners) {
@@ -199,9 +203,11 @@ TEST(OutlineBands, CoverTheOutlinesPixelsOnceOutsideTheOpaqueBox) {
                 bool inOpaque = x >= c.opaque.x && x < c.opaque.x + c.opaque.width && y >= c.opaque.y &&
                                 y < c.opaque.y + c.opaque.height;
                 ASSERT_LE(hits, 1) << c.name << " " << x << "," << y;
-                if (!inBounds || inOpaque) ASSERT_EQ(hits, 0) << c.name << " " << x << "," << y;
-                if (inBounds && !inOpaque && inside(polygon, x + 0.5f, y + 0.5f))
+                if (!inBounds || inOpaque) {
+                    ASSERT_EQ(hits, 0) << c.name << " " << x << "," << y;
+                } else if (inside(polygon, x + 0.5f, y + 0.5f)) {
                     ASSERT_EQ(hits, 1) << c.name << " " << x << "," << y;
+                }
             }
         }
     }
