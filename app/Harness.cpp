@@ -192,6 +192,7 @@ struct GameRun::State {
     RunFailures failures;
     long frame = 0;
     long shown = 0;
+    int64_t shadedPixels = 0;  // by the last frame presented, 0 when the last frame was not
     bool wasHeld = false;  // the last frame's touch was held
     bool ended = false;
 };
@@ -317,6 +318,9 @@ int GameRun::startScenes() {
         }
         audio.readAhead(files.sounds);
     });
+    // The screen is drawn as it is presented, after the frame's profile event: the figure is the
+    // frame before's.
+    if (graphics && o.profile) engine.addProfileCounter("shaded_px", [&s] { return s.shadedPixels; });
     // The first lines are out: a trace that cannot take them (a full disk) is refused at start.
     if (engine.trace().enabled() && !engine.trace().flush()) {
         std::string why = engine.trace().error();
@@ -474,6 +478,7 @@ bool GameRun::step() {
             if (s.paced) pace(*s.pacer, engine, presented, i + 1);
             ++s.shown;
         }
+        s.shadedPixels = shown && s.display ? s.display->graphics().stats().shadedPixels : 0;
         s.ended = ends();
         ++s.frame;
         if (s.ended || shown) break;

@@ -21,7 +21,7 @@ import { dirname, join, relative } from 'node:path';
 const soundFile = (name) => `sounds/${name}.ogg`;  // as platform/core/Assets.h names them
 // A picture is NAME.webp, or NAME.png where that was smaller (platform/core/DefaultAssets.h).
 const pictureFiles = (name) =>
-  ['webp', 'png', 'opaque', 'mask'].map((kind) => `textures/${name}.${kind}`);
+  ['webp', 'png', 'opaque', 'mask', 'hull'].map((kind) => `textures/${name}.${kind}`);
 
 function filesUnder(root) {
   const out = [];

@@ -146,7 +146,9 @@ void Engine::traceProfile() {
     for (int i = 0; i < 11; ++i) us.push_back(phaseStarts_[i + 1] - phaseStarts_[i]);
     int64_t wall = previousFrameStart_ ? phaseStarts_[0] - previousFrameStart_ : 0;
     previousFrameStart_ = phaseStarts_[0];
-    trace_.event("profile", {{"us", std::move(us)}, {"wall_us", wall}});
+    nlohmann::json fields = {{"us", std::move(us)}, {"wall_us", wall}};
+    for (const auto& [name, read] : profileCounters_) fields[name] = read();
+    trace_.event("profile", std::move(fields));
 }
 
 void Engine::stepPhysics(float dt) {

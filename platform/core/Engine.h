@@ -26,7 +26,8 @@
 // these phase boundaries. With setProfiling(true) and a trace open, each frame ends with a trace
 // event of kind "profile" whose "us" holds the microseconds phases 1 to 11 took, in this order,
 // and whose "wall_us" is the wall time since the previous frame began (the whole previous frame:
-// what the loop did around the engine too, such as presenting and pacing; 0 on the first).
+// what the loop did around the engine too, such as presenting and pacing; 0 on the first), and
+// one more field for each counter the run added (addProfileCounter), read as the frame ends.
 #pragma once
 
 #include <functional>
@@ -98,6 +99,10 @@ public:
     void setAudio(AudioOut* audio);
     void setRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
     void setProfiling(bool on) { profiling_ = on; }
+    // A figure for each frame's profile event, under `name` (the renderer's shaded pixels).
+    void addProfileCounter(const std::string& name, std::function<int64_t()> read) {
+        profileCounters_.emplace_back(name, std::move(read));
+    }
     // Sees the device's touch before the game in the input phase (Input.h); null: none.
     void setTouchFilter(TouchFilter* filter) { touchFilter_ = filter; }
 
@@ -227,6 +232,7 @@ private:
     bool profiling_ = false;
     int64_t phaseStarts_[12] = {};  // steady-clock microseconds as each phase began, then the end
     int64_t previousFrameStart_ = 0;  // phaseStarts_[0] of the frame before, 0 before the first
+    std::vector<std::pair<std::string, std::function<int64_t()>>> profileCounters_;
     ObjectHandle touched_;
     bool wasHeld_ = false;
     int loadingDepth_ = 0;

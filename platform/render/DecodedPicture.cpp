@@ -5,18 +5,26 @@
 
 #include "render/OpaqueArea.h"
 #include "render/PictureFile.h"
+#include "render/PictureHull.h"
 #include "render/PictureScale.h"
 
 namespace sp {
 namespace {
 
-// "x y width height" in pixels from the top-left, beside NAME.webp (or NAME.png) as NAME.opaque;
-// none, or one that does not fit the picture: no area.
-RectF opaqueAreaFromFile(const std::string& picturePath, int width, int height) {
+// The file beside a picture with another extension ("" when the path has none).
+std::string besideFile(const std::string& picturePath, const char* extension) {
     size_t dot = picturePath.rfind('.');
     size_t slash = picturePath.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::ifstream in(picturePath.substr(0, dot) + ".opaque");
+    return picturePath.substr(0, dot) + extension;
+}
+
+// "x y width height" in pixels from the top-left, beside NAME.webp (or NAME.png) as NAME.opaque;
+// none, or one that does not fit the picture: no area.
+RectF opaqueAreaFromFile(const std::string& picturePath, int width, int height) {
+    std::string path = besideFile(picturePath, ".opaque");
+    if (path.empty()) return {};
+    std::ifstream in(path);
     int x = 0, y = 0, w = 0, h = 0;
     if (!(in >> x >> y >> w >> h) || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height)
         return {};
@@ -49,6 +57,16 @@ void reduceAreas(DecodedPicture& picture) {
         picture.visibleArea = grown(picture.visibleArea, dx, dy);
 }
 
+// NAME.hull beside the picture, for its texture's size. A picture with neither it nor
+// NAME.opaque was not made by the content build (a test's, a player's): drawn whole without a word.
+void readHull(const std::string& picturePath, DecodedPicture& out) {
+    std::string path = besideFile(picturePath, ".hull");
+    if (path.empty()) return;
+    if (!std::ifstream(path) && !std::ifstream(besideFile(picturePath, ".opaque"))) return;
+    out.hullKnown = readPictureHull(path, out.image.width, out.image.height, out.hull, &out.hullError);
+    if (!out.hullKnown) out.hullError += "; the picture is drawn whole";
+}
+
 }  // namespace
 
 // To be reduced, the picture is read whole into storage of its own, freed as soon as the reduced
@@ -72,6 +90,7 @@ DecodedPicture decodePicture(const std::string& path, std::vector<uint8_t> pixel
     } else {
         out.image = std::move(whole);
     }
+    if (!out.opaque) readHull(path, out);
     return out;
 }
 

@@ -1,6 +1,7 @@
 // A picture file (WebP or PNG, PictureFile.h) read into the form textures take: RGBA8 rows bottom row first (GL's
 // order), alpha premultiplied (the renderer blends premultiplied), whether every texel is opaque, the opaque area the
-// content build wrote beside it (NAME.opaque, see OpaqueArea.h) and the visible area found in its pixels. Reading
+// content build wrote beside it (NAME.opaque, see OpaqueArea.h), the visible area found in its pixels and the hull the
+// content build wrote (NAME.hull, see PictureHull.h; reduced, grown by two reduced texels too). Reading
 // touches no GL, so it may run on any thread (PictureLoader.h). Read with a divisor (PictureScale.h)
 // the pixels are reduced once the areas are found: the sizes stay the full picture's, the opaque
 // area is drawn in and the visible one widened by two reduced texels a side (what averaging and
@@ -26,7 +27,14 @@ struct DecodedPicture {
     bool opaque = false;  // every alpha is 255
     RectF opaqueArea;     // texture coordinates (origin bottom-left) that hide what is under them
     RectF visibleArea{0, 0, 1, 1};  // texture coordinates outside which every texel is transparent
+    // Texture coordinates, counter-clockwise: outside it every texel is transparent (empty: all
+    // are). Unknown for an opaque picture, and for one without a readable NAME.hull.
+    std::vector<Vec2> hull;
+    bool hullKnown = false;
     std::string error;    // set when the file could not be read
+    // A broken or missing hull beside a picture the content build made (it has its NAME.opaque):
+    // "PATH: problem", for the taker to report; the picture is then drawn whole.
+    std::string hullError;
 };
 
 // `pixels`: storage to read into when its capacity is enough (memory reserved on another thread

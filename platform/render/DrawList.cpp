@@ -1,7 +1,10 @@
 #include "render/DrawList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+#include "render/PictureHull.h"
 
 namespace sp {
 
@@ -46,6 +49,50 @@ RectF worldBoxOf(const DrawItem& item, RectF part) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// A hull's corners as fractions of a sprite's texture rectangle, cut to the rectangle (one side
+// of the square 0..1 at a time, each adding a corner at most).
+constexpr size_t kMaxOutline = kMaxHullFilePoints + 8;
+using OutlinePoints = std::array<Vec2, kMaxOutline>;
+
+size_t cutToSide(const OutlinePoints& in, size_t n, int axis, float keep, bool below, OutlinePoints& out) {
+    auto along = [axis](Vec2 p) { return axis == 0 ? p.x : p.y; };
+    auto inside = [&](Vec2 p) { return below ? along(p) <= keep : along(p) >= keep; };
+    size_t m = 0;
+    for (size_t i = 0; i < n && m + 1 < kMaxOutline; ++i) {
+        Vec2 p = in[i], q = in[(i + 1) % n];
+        if (inside(p)) out[m++] = p;
+        if (inside(p) != inside(q)) {
+            float t = (keep - along(p)) / (along(q) - along(p));
+            out[m++] = {p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
+        }
+    }
+    return m;
+}
+
+size_t hullInRect(const std::vector<Vec2>& hull, const RectF& uv, OutlinePoints& out) {
+    OutlinePoints other;
+    size_t n = 0;
+    for (Vec2 p : hull) {
+        if (n == kMaxHullFilePoints) break;  // more the file reader refuses
+        out[n++] = {(p.x - uv.x) / uv.width, (p.y - uv.y) / uv.height};
+    }
+    n = cutToSide(out, n, 0, 0, false, other);
+    n = cutToSide(other, n, 0, 1, true, out);
+    n = cutToSide(out, n, 1, 0, false, other);
+    n = cutToSide(other, n, 1, 1, true, out);
+    // A cut through a corner repeats it.
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (kept == 0 || !(out[i] == out[kept - 1])) out[kept++] = out[i];
+    while (kept > 1 && out[kept - 1] == out[0]) --kept;
+    return kept;
+}
+
+bool insideTexture(const RectF& uv) {
+    return std::min(uv.xMin(), uv.xMax()) >= 0 && std::max(uv.xMin(), uv.xMax()) <= 1 &&
+           std::min(uv.yMin(), uv.yMax()) >= 0 && std::max(uv.yMin(), uv.yMax()) <= 1;
+}
+
 uint64_t orderKey(int sortingOrder, size_t index) {
     // Flipping the sign bit makes signed orders compare correctly as unsigned.
     auto order = static_cast<uint32_t>(sortingOrder) ^ 0x80000000u;
@@ -76,6 +123,7 @@ void DrawListBuilder::build(const std::vector<DrawItem>& items, size_t first, si
                             GlyphAtlasSource* glyphs, const std::vector<uint8_t>* skip) {
     vertices_.clear();
     batches_.clear();
+    outline_.clear();
     last = std::min(last, sorted_.size());
     for (size_t i = first; i < last; ++i) {
         if (skip && i < skip->size() && (*skip)[i]) continue;
@@ -90,7 +138,9 @@ void DrawListBuilder::build(const std::vector<DrawItem>& items, size_t first, si
 
 void DrawListBuilder::addSprite(const DrawItem& item, float pixelsPerUnit) {
     Batch clipped;
+    const size_t outlineSize = outline_.size();
     bool clip = clipSprite(item, pixelsPerUnit, clipped);
+    if (!clip) outline_.resize(outlineSize);
     if (clip && !(clipped.visible.width > 0 && clipped.visible.height > 0)) return;  // all transparent
     const RectF& r = item.localRect;
     const RectF& uv = item.uv;
@@ -105,20 +155,31 @@ void DrawListBuilder::addSprite(const DrawItem& item, float pixelsPerUnit) {
 }
 
 // Whether a plain sprite is worth clipping (kMinClipPixels), and its clipped batch: where its
-// visible texels can land and, with an opaque tint and no rotation, where its opaque area does.
-bool DrawListBuilder::clipSprite(const DrawItem& item, float pixelsPerUnit, Batch& batch) const {
+// visible texels can land (the box, and the outline of its picture's hull when known) and, with
+// an opaque tint and no rotation, where its opaque area does.
+bool DrawListBuilder::clipSprite(const DrawItem& item, float pixelsPerUnit, Batch& batch) {
     const RectF& uv = item.uv;
     if (!areas_ || item.material != 0 || uv.width == 0 || uv.height == 0) return false;
     const Affine2& m = item.transform;
     const RectF& r = item.localRect;
     const float pixelArea = pixelsPerUnit * pixelsPerUnit;
+    const float quadPixels = std::abs((m.a * m.d - m.b * m.c) * r.width * r.height) * pixelArea;
+    if (quadPixels < kMinClipPixels) return false;  // neither saved nor opaque pixels can reach it
     batch = {Batch::Kind::Sprite, item.texture, item.material, 0, 1, item.color.a >= 1.0f, true, {}, {},
              item.color == Rgba{}};
     RectF seen = partOf(item, areas_->visibleArea(item.texture));
     if (!(seen.width > 0 && seen.height > 0)) return true;  // nothing to draw at all
     batch.visible = worldBoxOf(item, seen);
-    float saved = std::abs((m.a * m.d - m.b * m.c) * r.width * r.height) * pixelArea -
-                  batch.visible.width * batch.visible.height * pixelArea;
+    float shown = batch.visible.width * batch.visible.height;
+    const std::vector<Vec2>* hull = areas_->visibleHull(item.texture);
+    if (hull && insideTexture(uv)) {
+        shown = std::min(shown, addOutline(item, *hull, batch));
+        if (batch.pointCount == 0) {  // the hull lies outside the sprite's part of the picture
+            batch.visible = {};
+            return true;
+        }
+    }
+    float saved = quadPixels - shown * pixelArea;
     RectF opaque = areas_->opaqueArea(item.texture);
     if (opaque.xMin() <= 0 && opaque.yMin() <= 0 && opaque.xMax() >= 1 && opaque.yMax() >= 1)
         return false;  // an opaque picture: its plain batch needs no blending already
@@ -174,6 +235,28 @@ bool DrawListBuilder::textBox(const DrawItem& item, float pixelsPerUnit, GlyphAt
     if (grow > 0) grow += (x1 - x0) * 0.08f;
     box = {x0 - grow, y0 - grow, x1 - x0 + 2 * grow, y1 - y0 + 2 * grow};
     return true;
+}
+
+// The hull's part inside the sprite, as world points appended to outline_; returns its area in
+// world units. UVs are affine over the quad, so a texture point's fractions of the texture
+// rectangle are its fractions of the quad.
+float DrawListBuilder::addOutline(const DrawItem& item, const std::vector<Vec2>& hull, Batch& batch) {
+    OutlinePoints cut;
+    size_t n = hullInRect(hull, item.uv, cut);
+    batch.firstPoint = static_cast<uint32_t>(outline_.size());
+    batch.pointCount = n >= 3 ? static_cast<uint32_t>(n) : 0;
+    if (batch.pointCount == 0) return 0;
+    const RectF& r = item.localRect;
+    double area = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Vec3 p = item.transform.apply({r.x + cut[i].x * r.width, r.y + cut[i].y * r.height, 0});
+        outline_.push_back({p.x, p.y});
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 p = outline_[batch.firstPoint + i], q = outline_[batch.firstPoint + (i + 1) % n];
+        area += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+    }
+    return static_cast<float>(std::abs(area) * 0.5);
 }
 
 void DrawListBuilder::addText(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs) {

@@ -4,9 +4,10 @@
 // per material pass). Buffers are reused, so a steady frame allocates nothing.
 //
 // Given the textures' areas (setAreas), a large plain sprite (material 0) gets a clipped batch
-// of its own: its quad is to be drawn only where its visible texels can land, and its opaque
-// area (with an opaque tint, unrotated) without blending. The quad itself is never cut, so every
-// pixel drawn is the one the whole quad would give.
+// of its own: its quad is to be drawn only where its visible texels can land (inside its
+// picture's hull, when known: a convex outline in world units), and its opaque area (with an
+// opaque tint, unrotated) without blending. The quad itself is never cut, so every pixel drawn
+// is the one the whole quad would give (OutlineBands.h says why).
 //
 // It does NOT touch the GPU, resolve material textures or cull off-screen items.
 //
@@ -52,6 +53,10 @@ struct Batch {
     bool clipped = false;
     RectF visible, opaque;
     bool whiteTint = false;  // every item's colour is white: the texture's own pixels, untinted
+    // A clipped sprite's outline, when its picture's hull is known: outline()[firstPoint ...],
+    // counter-clockwise or clockwise (a mirrored sprite), inside `visible`; no pixel whose centre
+    // lies outside it changes.
+    uint32_t firstPoint = 0, pointCount = 0;
 };
 
 // Where text gets its glyphs: the atlas for a pixel size and the texture it was uploaded to.
@@ -92,10 +97,12 @@ public:
     bool textBox(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs, RectF& box);
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<Batch>& batches() const { return batches_; }
+    const std::vector<Vec2>& outline() const { return outline_; }  // world units
 
 private:
     void addSprite(const DrawItem& item, float pixelsPerUnit);
-    bool clipSprite(const DrawItem& item, float pixelsPerUnit, Batch& batch) const;
+    bool clipSprite(const DrawItem& item, float pixelsPerUnit, Batch& batch);
+    float addOutline(const DrawItem& item, const std::vector<Vec2>& hull, Batch& batch);
     void addText(const DrawItem& item, float pixelsPerUnit, GlyphAtlasSource& glyphs);
     enum class Layout { Glyphs, Nothing, NoAtlas };
     // The atlas size a text item is drawn from (0: under a pixel, not drawn).
@@ -110,6 +117,7 @@ private:
     std::vector<uint32_t> sorted_;
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
+    std::vector<Vec2> outline_;
     std::vector<GlyphQuad> glyphQuads_;
     std::vector<unsigned char> codes_;
     const OpaqueAreaSource* areas_ = nullptr;

@@ -164,6 +164,9 @@ struct FrameStats {
     int layerItems = 0;    // drawn as part of a cached layer's copy
     int layersDrawn = 0;   // cached layers drawn again
     int layersPatched = 0;  // cached layers drawn again in part, where a texture they read changed
+    // Pixels the draw calls covered, scissor included (each quad's area, times the share of its
+    // box inside the scissor): what the fragment shaders ran on, about.
+    int64_t shadedPixels = 0;
     bool unchanged = false;  // the screen's cameras repeated the last frame drawn: none was drawn
     // Pixels of the screen drawn (the whole game screen, or only the rectangles where the frame
     // changed, where the screen keeps its pixels); 0 when the screen was not drawn.

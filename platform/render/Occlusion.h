@@ -28,6 +28,8 @@ public:
     // Where the texture may show anything, in the same units, grown so that filtering outside
     // it reads only transparent texels (see OpaqueArea.h); the whole texture when not known.
     virtual RectF visibleArea(TextureId) const { return {0, 0, 1, 1}; }
+    // The same as a convex polygon, counter-clockwise (PictureHull.h); null when not known.
+    virtual const std::vector<Vec2>* visibleHull(TextureId) const { return nullptr; }
 };
 
 // What one findCovered did, for telling how its work grows with the items.

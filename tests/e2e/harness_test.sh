@@ -47,7 +47,7 @@ check "no raster-thread table: one error line naming the file" \
 check "profiled run exits 0" test $? = 0
 check "one profile event per frame" test "$(grep -c '"kind":"profile"' "$out/p.jsonl")" = 5
 check "each profile lists eleven phases" \
-  test "$(grep -cE '"kind":"profile","t":[0-9.e-]+,"us":\[([0-9]+,){10}[0-9]+\]' "$out/p.jsonl")" = 5
+  test "$(grep -cE '"kind":"profile",("shaded_px":[0-9]+,)?"t":[0-9.e-]+,"us":\[([0-9]+,){10}[0-9]+\]' "$out/p.jsonl")" = 5
 check "each profile gives the wall time since the frame before (none before the first)" \
   test "$(grep '"kind":"profile"' "$out/p.jsonl" | grep -o '"wall_us":[0-9]*' | sed 's/.*://; s/^[1-9][0-9]*$/n/' | tr '\n' ' ')" = "0 n n n n "
 check "profiles go in frame order" \

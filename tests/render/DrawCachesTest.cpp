@@ -189,6 +189,80 @@ struct CutAreas : OpaqueAreaSource {
     }
 };
 
+// Texture 6's hull is a diamond touching the middle of each side; texture 7's is known and empty.
+struct HullAreas : CutAreas {
+    std::vector<Vec2> diamond{{0.5f, 0}, {1, 0.5f}, {0.5f, 1}, {0, 0.5f}}, none;
+    const std::vector<Vec2>* visibleHull(TextureId t) const override {
+        return t == 6 ? &diamond : t == 7 ? &none : nullptr;
+    }
+};
+
+// A sprite whose picture's hull is known is clipped to it: its outline is the hull's part inside
+// the sprite's texture rectangle, placed as the quad places those texture coordinates.
+TEST(DrawList, ClippedSpritesCarryTheOutlineOfTheirPicturesHull) {
+    const float ppu = 100;
+    HullAreas areas;
+    DrawListBuilder list;
+    list.setAreas(&areas);
+    struct Case {
+        const char* name;
+        DrawItem item;
+        std::vector<Vec2> outline;  // world units, in any order and turn
+    } cases[] = {
+        {"the whole picture: the diamond", at(6, 1, 0, 4, 0), {{1, -2}, {3, 0}, {1, 2}, {-1, 0}}},
+        {"mirrored: the same diamond",
+         [] {
+             DrawItem d = at(6, 1, 0, 4, 0);
+             d.uv = {1, 0, -1, 1};
+             return d;
+         }(),
+         {{1, -2}, {3, 0}, {1, 2}, {-1, 0}}},
+        {"the right half of the picture: the diamond's half, cut",
+         [] {
+             DrawItem d = at(6, 0, 0, 4, 0);
+             d.uv = {0.5f, 0, 0.5f, 1};
+             return d;
+         }(),
+         {{-2, -2}, {2, 0}, {-2, 2}}},
+        {"rotated a quarter turn",
+         [] {
+             DrawItem d = at(6, 0, 0, 4, 0);
+             d.transform = Affine2::trs({}, 90, {1, 1, 1});
+             return d;
+         }(),
+         {{0, -2}, {2, 0}, {0, 2}, {-2, 0}}},
+    };
+    for (const Case& c : cases) {
+        list.build({c.item}, ppu, nullptr);
+        ASSERT_EQ(list.batches().size(), 1u) << c.name;
+        const Batch& b = list.batches()[0];
+        ASSERT_TRUE(b.clipped) << c.name;
+        ASSERT_EQ(b.pointCount, c.outline.size()) << c.name;
+        for (const Vec2& want : c.outline) {
+            bool found = false;
+            for (uint32_t i = 0; i < b.pointCount; ++i) {
+                Vec2 p = list.outline()[b.firstPoint + i];
+                found |= std::abs(p.x - want.x) < 1e-4f && std::abs(p.y - want.y) < 1e-4f;
+            }
+            EXPECT_TRUE(found) << c.name << ": no corner at " << want.x << "," << want.y;
+        }
+        EXPECT_EQ(list.vertices().size(), 4u) << c.name << ": the whole quad, never cut";
+    }
+    // Texture coordinates past the picture: clamping repeats its edge out there, beyond any hull.
+    DrawItem past = at(6, 0, 0, 4, 0);
+    past.uv = {0, -0.5f, 1, 2};
+    list.build({past}, ppu, nullptr);
+    ASSERT_EQ(list.batches().size(), 1u);
+    EXPECT_EQ(list.batches()[0].pointCount, 0u);
+    // A known empty hull draws nothing; a small sprite is not clipped, and leaves no outline.
+    list.build({at(7, 0, 0, 4, 0)}, ppu, nullptr);
+    EXPECT_TRUE(list.batches().empty());
+    list.build({at(6, 0, 0, 0.3f, 0)}, ppu, nullptr);
+    ASSERT_EQ(list.batches().size(), 1u);
+    EXPECT_FALSE(list.batches()[0].clipped);
+    EXPECT_TRUE(list.outline().empty());
+}
+
 TEST(DrawList, LargePlainSpritesAreClippedToTheirVisibleAndOpaqueParts) {
     const float ppu = 100;  // a 4 x 4 unit sprite is 160,000 pixels
     auto big = [](TextureId t) { return at(t, 0, 0, 4, 0); };

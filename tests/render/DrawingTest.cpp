@@ -1,7 +1,15 @@
 // Sprites, sorting, batching, text and clears on the screen, checked by reading pixels back.
 #include "RenderFixture.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "render/OpaqueArea.h"
+#include "render/PictureHull.h"
+#include "render/Png.h"
 
 namespace sp::test {
 namespace {
@@ -233,6 +241,82 @@ TEST(ClippedSpriteTest, GivesThePixelsOfTheWholeQuad) {
     ASSERT_EQ(clipped.size(), static_cast<size_t>(kSide * kSide * 3));
     EXPECT_TRUE(clipped == whole);
     EXPECT_GT(clippedCalls, wholeCalls) << "the discs were drawn clipped, each in a draw call of its own";
+}
+
+// A picture the content build made, with its hull beside it: drawn clipped to the hull, the
+// screen is byte for byte the one drawn with whole quads, for fewer shaded pixels; a broken hull
+// is one error naming its file, and the picture is then drawn clipped to its box alone.
+TEST(ClippedSpriteTest, InsideItsPicturesHullGivesThePixelsOfTheWholeQuad) {
+    constexpr int kSide = 256, n = 61;
+    auto dir = std::filesystem::temp_directory_path() / ("sp_hull_draw_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // A soft-edged disc over the whole of its picture, with colours that change every texel.
+    PngImage disc{n, n, std::vector<uint8_t>(n * n * 4, 0)};
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            float r = std::hypot(x - n / 2.0f + 0.5f, y - n / 2.0f + 0.5f) / (n / 2.0f);
+            uint8_t* p = &disc.rgba[(y * n + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 4), p[1] = static_cast<uint8_t>(y * 4), p[2] = 90;
+            p[3] = static_cast<uint8_t>(std::fmax(0.0f, std::fmin(1.0f, 6 * (1 - r))) * 255);
+        }
+    }
+    std::string error, picture = (dir / "disc.png").string(), hull = (dir / "disc.hull").string();
+    ASSERT_TRUE(writePngRgba(picture, n, n, disc.rgba.data(), &error)) << error;
+    ASSERT_TRUE(writeOpaqueBox((dir / "disc.opaque").string(), largestOpaqueBox(disc), &error)) << error;
+    ASSERT_TRUE(writePictureHull(hull, n, n, pictureHull(disc), &error)) << error;
+    struct Drawn {
+        std::vector<uint8_t> rgb;
+        int64_t shaded = 0;
+        std::vector<std::string> errors;
+    };
+    auto draw = [&](bool caches) {
+        Drawn out;
+        RenderSetup setup;
+        setup.contentRoot = SP_TEST_CONTENT_DIR;
+        setup.drawCaches = caches;
+        setup.onError = [&out](const std::string& line) { out.errors.push_back(line); };
+        std::unique_ptr<Display> display = Display::createHeadless(kSide, kSide, &error, setup);
+        EXPECT_TRUE(display) << error;
+        if (!display) return out;
+        Graphics& g = display->graphics();
+        std::vector<uint8_t> stripes(16 * 16 * 4, 255);
+        for (int i = 0; i < 16 * 16; ++i) stripes[static_cast<size_t>(i) * 4 + (i % 3)] = static_cast<uint8_t>(i);
+        TextureId back = g.createTexture(16, 16, stripes.data()), texture = g.loadTexture(picture);
+        // Unrotated, rotated, mirrored and tinted half-transparent, and a part of the picture.
+        DrawItem part = DrawItem::sprite(texture, {-3, -3, 4.5f, 7}, Affine2::trs({-2.4f, -2.2f, 0}, 0, {1, 1, 1}));
+        part.uv = {0.25f, 0, 0.75f, 1};
+        std::vector<DrawItem> items{
+            DrawItem::sprite(back, {-5, -5, 10, 10}, Affine2{}),
+            DrawItem::sprite(texture, {-4.5f, -4.5f, 9, 9}, Affine2::trs({-1.3f, 1.7f, 0}, 0, {1, 1, 1})),
+            DrawItem::sprite(texture, {-4.5f, -4.5f, 9, 9}, Affine2::trs({2.1f, -0.9f, 0}, 33, {1, 1, 1})),
+            DrawItem::sprite(texture, {-4.5f, -4.5f, 9, 9}, Affine2::trs({2.3f, 2.6f, 0}, 0, {-1, 1, 1}),
+                             {1, 1, 1, 0.6f}),
+            part};
+        CameraView camera;
+        camera.halfHeight = 5;
+        g.beginFrame();
+        g.renderCamera(camera, items);
+        g.endFrame();
+        out.shaded = g.stats().shadedPixels;
+        int w = 0, h = 0;
+        g.readPixels(out.rgb, w, h);
+        return out;
+    };
+    Drawn whole = draw(false), hulled = draw(true);
+    ASSERT_EQ(whole.rgb.size(), static_cast<size_t>(kSide * kSide * 3));
+    EXPECT_TRUE(hulled.rgb == whole.rgb);
+    EXPECT_TRUE(whole.errors.empty() && hulled.errors.empty());
+    // The discs' quads cover about 124,000 pixels of the screen, and their box is the whole
+    // quad: the hull's bands leave out the corners, several thousand pixels.
+    EXPECT_LT(hulled.shaded, whole.shaded - 5000) << whole.shaded << " whole, " << hulled.shaded << " in the hull";
+
+    std::ofstream(hull) << "61 61 1 2 x";
+    Drawn boxed = draw(true);
+    EXPECT_TRUE(boxed.rgb == whole.rgb);
+    ASSERT_EQ(boxed.errors.size(), 1u);
+    EXPECT_NE(boxed.errors[0].find("disc.hull: a corner is not a number"), std::string::npos) << boxed.errors[0];
+    EXPECT_GT(boxed.shaded, hulled.shaded);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CameraViewTest, ViewportAndWorldPointsRoundTrip) {

@@ -57,6 +57,11 @@ RectF GlesGraphics::visibleArea(TextureId texture) const {
     return slot ? slot->visibleArea : RectF{0, 0, 1, 1};
 }
 
+const std::vector<Vec2>* GlesGraphics::visibleHull(TextureId texture) const {
+    const TextureSlot* slot = textureSlot(texture);
+    return slot && slot->hullKnown && !slot->framebuffer ? &slot->hull : nullptr;
+}
+
 // Changes whenever something the item reads besides its own fields may have changed: its
 // texture's pixels, its material, the textures the material reads, or the glyph atlases.
 uint64_t GlesGraphics::stampOf(const DrawItem& item) const {

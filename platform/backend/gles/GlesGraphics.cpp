@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "render/OutlineBands.h"
+
 namespace sp {
 
 namespace {
@@ -270,20 +272,27 @@ int GlesGraphics::plainProgram(const Batch& batch) {
 }
 
 // A clipped sprite (DrawList.h): its whole quad, drawn over the pixels of its opaque box without
-// blending, then blended over the rest of its visible box, up to four strips around the opaque
-// one. Each pixel drawn gets what the whole quad gives it; those left out would not change.
+// blending, then blended over the rest of its visible box (up to four strips around the opaque
+// one), or with an outline over bands of it (OutlineBands.h). Each pixel drawn gets what the
+// whole quad gives it; those left out would not change.
 void GlesGraphics::drawClipped(const Batch& batch) {
     constexpr float kMargin = 0.05f;  // pixels: rounding keeps a pixel this near an edge on the safe side
     const PixelRect base = scissor_;
     PixelRect seen = intersect(pixelsInside(batch.visible, kMargin), base);
     if (seen.width <= 0 || seen.height <= 0) return;
     PixelRect opaque = intersect(pixelsInside(batch.opaque, -kMargin), seen);
-    if (opaque.width > 0 && opaque.height > 0) {
+    const bool hasOpaque = opaque.width > 0 && opaque.height > 0;
+    if (hasOpaque) {
         usePass({plainProgram(batch), BlendMode::Opaque}, &materials_[0], batch.texture);
         scissorTo(opaque);
         drawQuads(batch.firstQuad * 4, batch.quadCount);
     } else {
         opaque = {seen.x, seen.y, 0, seen.height};  // the left strip is then the whole box
+    }
+    if (batch.pointCount >= 3) {
+        drawOutlined(batch, seen, hasOpaque ? opaque : PixelRect{}, kMargin);
+        scissorTo(base);
+        return;
     }
     const int seenRight = seen.x + seen.width, seenTop = seen.y + seen.height;
     const int opaqueRight = opaque.x + opaque.width, opaqueTop = opaque.y + opaque.height;
@@ -298,6 +307,27 @@ void GlesGraphics::drawClipped(const Batch& batch) {
         drawQuads(batch.firstQuad * 4, batch.quadCount);
     }
     scissorTo(base);
+}
+
+// The blended part of a clipped sprite with an outline: the bands of it inside `seen`, without
+// the opaque box already drawn.
+void GlesGraphics::drawOutlined(const Batch& batch, const PixelRect& seen, const PixelRect& opaque, float margin) {
+    const std::vector<Vec2>& world = drawList_.outline();
+    const PixelRect& vp = bound_.viewport;
+    outlinePixels_.clear();
+    for (uint32_t i = 0; i < batch.pointCount; ++i) {
+        Vec2 p = world[batch.firstPoint + i];
+        outlinePixels_.push_back(
+            {static_cast<float>(vp.x) + (matrix_.a * p.x + matrix_.tx + 1) * 0.5f * static_cast<float>(vp.width),
+             static_cast<float>(vp.y) + (matrix_.d * p.y + matrix_.ty + 1) * 0.5f * static_cast<float>(vp.height)});
+    }
+    OutlineRects rects;
+    outlineBands(outlinePixels_.data(), outlinePixels_.size(), seen, opaque, margin, rects);
+    for (size_t i = 0; i < rects.count; ++i) {
+        usePass({plainProgram(batch), materials_[0].passes[0].blend}, &materials_[0], batch.texture);
+        scissorTo(rects.rects[i]);
+        drawQuads(batch.firstQuad * 4, batch.quadCount);
+    }
 }
 
 // The bound target's pixels whose centres lie inside a world rectangle, or within `margin`
@@ -386,6 +416,7 @@ void GlesGraphics::applyBlend(BlendMode mode) {
 // Each upload gives the buffer new storage (orphaning), so the GPU never waits on a buffer that
 // earlier draws still read.
 void GlesGraphics::uploadVertices(const std::vector<Vertex>& vertices) {
+    uploaded_ = &vertices;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                  GL_STREAM_DRAW);
 }
@@ -400,8 +431,31 @@ void GlesGraphics::drawQuads(uint32_t firstVertex, uint32_t quadCount) {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
         ++stats_.drawCalls;
         stats_.quads += static_cast<int>(quads);
+        countShaded(firstVertex, quads);
         firstVertex += quads * 4;
         quadCount -= quads;
+    }
+}
+
+void GlesGraphics::countShaded(uint32_t firstVertex, uint32_t quads) {
+    if (!uploaded_ || firstVertex + quads * 4 > uploaded_->size()) return;
+    const PixelRect& vp = bound_.viewport;
+    const float sx = 0.5f * static_cast<float>(vp.width), sy = 0.5f * static_cast<float>(vp.height);
+    const PixelRect& s = scissor_;
+    for (uint32_t q = 0; q < quads; ++q) {
+        float xs[4], ys[4];
+        for (int i = 0; i < 4; ++i) {
+            const Vertex& v = (*uploaded_)[firstVertex + q * 4 + static_cast<uint32_t>(i)];
+            xs[i] = static_cast<float>(vp.x) + (matrix_.a * v.x + matrix_.c * v.y + matrix_.tx + 1) * sx;
+            ys[i] = static_cast<float>(vp.y) + (matrix_.b * v.x + matrix_.d * v.y + matrix_.ty + 1) * sy;
+        }
+        float area = 0.5f * std::abs((xs[2] - xs[0]) * (ys[3] - ys[1]) - (xs[3] - xs[1]) * (ys[2] - ys[0]));
+        float x0 = std::min({xs[0], xs[1], xs[2], xs[3]}), x1 = std::max({xs[0], xs[1], xs[2], xs[3]});
+        float y0 = std::min({ys[0], ys[1], ys[2], ys[3]}), y1 = std::max({ys[0], ys[1], ys[2], ys[3]});
+        float w = std::min(x1, static_cast<float>(s.x + s.width)) - std::max(x0, static_cast<float>(s.x));
+        float h = std::min(y1, static_cast<float>(s.y + s.height)) - std::max(y0, static_cast<float>(s.y));
+        if (w <= 0 || h <= 0 || x1 <= x0 || y1 <= y0) continue;
+        stats_.shadedPixels += static_cast<int64_t>(area * (w * h) / ((x1 - x0) * (y1 - y0)));
     }
 }
 

@@ -143,6 +143,8 @@ private:
         size_t nextChange = 0;
         uint64_t forgotten = 0;  // the latest version whose area is no longer known
         RectF visibleArea{0, 0, 1, 1};  // texture coordinates outside which it shows nothing
+        std::vector<Vec2> hull{};       // the same as a convex polygon (PictureHull.h), when known
+        bool hullKnown = false;
         uint32_t generation = 0;  // counts the releases of this slot (see kSlotBits)
         std::vector<uint8_t> pixels{};  // a created texture's GL pixels, to make it again (tiny ones)
         int divisor = 1;                // the texture is the picture reduced by this (PictureScale.h)
@@ -264,6 +266,7 @@ private:
     // Changes, for the caches (GlesChanges.cpp)
     RectF opaqueArea(TextureId texture) const override;
     RectF visibleArea(TextureId texture) const override;
+    const std::vector<Vec2>* visibleHull(TextureId texture) const override;
     void touch(TextureId id, RectF area = {0, 0, 1, 1});
     RectF boundArea(const PixelRect& pixels) const;  // a part of the bound target as 0..1 (GlesGraphics.cpp)
     bool changedUvArea(const DrawItem& item, uint64_t oldStamp, RectF* area) const;
@@ -301,6 +304,7 @@ private:
     void drawItems(const std::vector<DrawItem>& items, size_t first, float pixelsPerUnit);
     void drawBatch(const Batch& batch);
     void drawClipped(const Batch& batch);
+    void drawOutlined(const Batch& batch, const PixelRect& seen, const PixelRect& opaque, float margin);
     int plainProgram(const Batch& batch);
     PixelRect pixelsInside(RectF world, float margin) const;
     void scissorTo(const PixelRect& area);
@@ -309,6 +313,7 @@ private:
     void applyBlend(BlendMode mode);
     void uploadVertices(const std::vector<Vertex>& vertices);
     void drawQuads(uint32_t firstVertex, uint32_t quadCount);
+    void countShaded(uint32_t firstVertex, uint32_t quads);  // into stats_.shadedPixels
     void clearBound(Rgba c);
 
     RenderSetup setup_;
@@ -350,8 +355,10 @@ private:
     std::vector<uint8_t> runCovered_;
 
     GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
+    const std::vector<Vertex>* uploaded_ = nullptr;  // what the vertex buffer holds, while it does
     size_t vertexBufferBytes_ = 0;
     DrawListBuilder drawList_;
+    std::vector<Vec2> outlinePixels_;  // a clipped sprite's outline in the bound target's pixels
 
     BoundTarget bound_;
     PixelRect scissor_;  // what drawing into the bound target is limited to

@@ -118,9 +118,13 @@ TextureId GlesGraphics::upload(const std::string& path, DecodedPicture& picture)
     const PngImage& image = picture.image;
     TextureId id = addTexture(makeGlTexture(image.width, image.height, GL_RGBA, image.rgba.data()), picture.fullWidth,
                               picture.fullHeight, 0, picture.opaque);
-    slotOf(id).divisor = picture.divisor;
-    slotOf(id).opaqueArea = picture.opaqueArea;
-    slotOf(id).visibleArea = picture.visibleArea;
+    TextureSlot& slot = slotOf(id);
+    slot.divisor = picture.divisor;
+    slot.opaqueArea = picture.opaqueArea;
+    slot.visibleArea = picture.visibleArea;
+    slot.hull = std::move(picture.hull);
+    slot.hullKnown = picture.hullKnown;
+    if (!picture.hullError.empty()) reportError(picture.hullError);
     picture = DecodedPicture();
     return texturesByPath_[path] = id;
 }
@@ -193,6 +197,8 @@ void GlesGraphics::updateTexture(TextureId id, const uint8_t* rgba) {
     changed.opaque = allOpaque(pixels);
     changed.opaqueArea = changed.opaque ? RectF{0, 0, 1, 1} : RectF{};
     changed.visibleArea = changed.opaque ? RectF{0, 0, 1, 1} : visibleAreaOf(pixels, slot->width, slot->height);
+    changed.hull.clear();
+    changed.hullKnown = false;
     changed.pixels = std::move(pixels);
     touch(id);
     boundUnits_.assign(boundUnits_.size(), 0);
