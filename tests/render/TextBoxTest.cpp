@@ -27,7 +27,9 @@ public:
 private:
     const GlyphAtlas& atlas(int pixelSize, bool latin1) {
         GlyphAtlas& a = baked_[pixelSize * 2 + latin1];
-        if (a.pixelSize == 0) EXPECT_TRUE(font_.bake(pixelSize, a, latin1));
+        if (a.pixelSize == 0) {
+            EXPECT_TRUE(font_.bake(pixelSize, a, latin1));
+        }
         return a;
     }
     Font& font_;
