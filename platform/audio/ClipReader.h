@@ -16,14 +16,11 @@
 // it waits for the clips being read and drops the rest.
 #pragma once
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "Mixer.h"
 #include "render/BackgroundJobs.h"
+#include "render/ReadAheadEntries.h"
 
 namespace sp {
 
@@ -43,24 +40,21 @@ public:
     // False when the path was never started (or was taken); else its clip, once read.
     bool take(const std::string& path, Result& out);
     // Clips started and not yet taken.
-    size_t pending() const { return entries_.size(); }
+    size_t pending() const { return entries_.list.size(); }
     bool hasWorkers() const { return jobs_.workers() > 0; }
 
 private:
-    enum class State { Waiting, Reading, Read };
     struct Entry {
         std::string path;
-        State state = State::Waiting;  // guarded by mutex_; who moves it to Reading owns the rest
+        ReadState state = ReadState::Waiting;
+        bool dropped = false;  // never set: a clip started is wanted until taken
         Result result;
     };
-    bool claim(Entry& entry);
-    void readClaimed(Entry& entry);
+    Result read(const Entry& entry) const;
 
     int mixerRate_;
-    std::mutex mutex_;
-    std::condition_variable readDone_;
-    std::vector<std::shared_ptr<Entry>> entries_;  // not yet taken; only the owning thread changes the list
-    BackgroundJobs jobs_;                          // last: its workers stop before the entries go
+    ReadAheadEntries<Entry> entries_;
+    BackgroundJobs jobs_;  // last: its workers stop before the entries go
 };
 
 }  // namespace sp

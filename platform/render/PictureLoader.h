@@ -18,14 +18,12 @@
 // frames. Destroying it waits for the pictures being read and drops the rest.
 #pragma once
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "render/BackgroundJobs.h"
 #include "render/DecodedPicture.h"
+#include "render/ReadAheadEntries.h"
 
 namespace sp {
 
@@ -42,31 +40,25 @@ public:
     // Without workers it first reads one waiting picture here.
     bool takeReady(std::string& pngPath, DecodedPicture& out);
     // Pictures started and not yet taken.
-    size_t pending() const { return entries_.size(); }
+    size_t pending() const { return entries_.list.size(); }
     // Frees what was read and not taken and ends the workers (reads still waiting are not
     // started, one running is waited for), handing their memory back; start() starts them again.
     void dropUntaken();
 
 private:
-    enum class State { Waiting, Reading, Read };
     struct Entry {
         std::string path;
         int divisor = 1;
-        State state = State::Waiting;  // guarded by mutex_; who moves it to Reading owns the rest
-        bool dropped = false;          // guarded by mutex_: not wanted any more, not to be read
-        std::vector<uint8_t> pixels;   // storage for the reader, from the owning thread's heap
-        DecodedPicture picture;
+        ReadState state = ReadState::Waiting;
+        bool dropped = false;         // not wanted any more, not to be read
+        std::vector<uint8_t> pixels;  // storage for the reader, from the owning thread's heap
+        DecodedPicture result;
     };
-    // Moves a waiting entry to Reading for the caller; false when someone else has it.
-    bool claim(Entry& entry);
-    void readClaimed(Entry& entry);
+    static DecodedPicture read(Entry& entry);
     void readOneWaitingHere();
-    void handOver(size_t index, DecodedPicture& out);
 
-    std::mutex mutex_;
-    std::condition_variable readDone_;
-    std::vector<std::shared_ptr<Entry>> entries_;  // not yet taken; only the owning thread changes the list
-    BackgroundJobs jobs_;                          // last: its workers stop before the entries go
+    ReadAheadEntries<Entry> entries_;
+    BackgroundJobs jobs_;  // last: its workers stop before the entries go
 };
 
 }  // namespace sp
