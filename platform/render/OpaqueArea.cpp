@@ -1,8 +1,10 @@
 #include "render/OpaqueArea.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 #include <vector>
+
+#include "render/LineFile.h"
 
 namespace sp {
 namespace {
@@ -105,16 +107,10 @@ PixelBox visibleBox(const uint8_t* rgba, int width, int height) {
 }
 
 bool writeOpaqueBox(const std::string& path, const PixelBox& box, std::string* error) {
-    std::string temporary = path + ".tmp";
-    FILE* f = std::fopen(temporary.c_str(), "w");
-    bool ok = f && std::fprintf(f, "%d %d %d %d\n", box.x, box.y, box.width, box.height) > 0;
-    if (f) ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::remove(temporary.c_str());
-        if (error) *error = path + ": cannot write";
-    }
-    return ok;
+    return writeLineFile(path,
+                         std::to_string(box.x) + " " + std::to_string(box.y) + " " + std::to_string(box.width) + " " +
+                             std::to_string(box.height),
+                         error);
 }
 
 }  // namespace sp

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <string>
+
+#include "render/LineFile.h"
 
 namespace sp {
 namespace {
@@ -128,20 +131,15 @@ std::vector<Vec2> pictureHull(const PngImage& image, int maxPoints) {
 
 bool writePictureHull(const std::string& path, int width, int height, const std::vector<Vec2>& hull,
                       std::string* error) {
-    std::string temporary = path + ".tmp";
-    FILE* f = std::fopen(temporary.c_str(), "w");
-    bool ok = f && std::fprintf(f, "%d %d", width, height) > 0;
+    std::string line = std::to_string(width) + " " + std::to_string(height);
     // Three decimals: a corner moves by half a thousandth of a texel at most, far less than
     // the texel the hull was grown by.
-    for (const Vec2& p : hull) ok = ok && std::fprintf(f, " %.3f %.3f", p.x, p.y) > 0;
-    ok = ok && std::fprintf(f, "\n") > 0;
-    if (f) ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::remove(temporary.c_str());
-        if (error) *error = path + ": cannot write";
+    char corner[64];
+    for (const Vec2& p : hull) {
+        std::snprintf(corner, sizeof corner, " %.3f %.3f", p.x, p.y);
+        line += corner;
     }
-    return ok;
+    return writeLineFile(path, line, error);
 }
 
 bool readPictureHull(const std::string& path, int width, int height, std::vector<Vec2>& uv, std::string* error) {
