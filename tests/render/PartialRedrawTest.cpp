@@ -32,19 +32,9 @@ protected:
                                 order);
     }
 
-    // The game's shape of frame: the scene's camera, then an overlay camera that does not clear
-    // (drawn after the scene's endFrame, as the parental gate's is). `extra` adds an empty camera,
-    // which changes no pixel but makes the frame unlike the last: drawn whole.
+    // One frame like the game's, presented. `extra` makes it unlike the last: drawn whole.
     void frame(bool extra = false) {
-        g().beginFrame();
-        g().renderCamera(screenCamera(clear), items);
-        g().endFrame();
-        CameraView overlay = screenCamera();
-        overlay.clear = ClearFlags::Nothing;
-        g().renderCamera(overlay, overlayItems);
-        if (extra) g().renderCamera(overlay, {});
-        g().endFrame();
-        readBack();
+        drawGameFrame(items, clear, overlayItems, extra);
         display->present();
     }
     // The same frame drawn whole, then the frame drawn again as it was (so the next change is

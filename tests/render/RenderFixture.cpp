@@ -25,6 +25,19 @@ CameraView RenderTest::screenCamera(Rgba clear) {
     return camera;
 }
 
+void RenderTest::drawGameFrame(const std::vector<DrawItem>& scene, Rgba clear, const std::vector<DrawItem>& overlay,
+                               bool extraCamera) {
+    g().beginFrame();
+    g().renderCamera(screenCamera(clear), scene);
+    g().endFrame();
+    CameraView overlayCamera = screenCamera();
+    overlayCamera.clear = ClearFlags::Nothing;
+    g().renderCamera(overlayCamera, overlay);
+    if (extraCamera) g().renderCamera(overlayCamera, {});
+    g().endFrame();
+    readBack();
+}
+
 DrawItem RenderTest::fullScreenSprite(TextureId texture, Rgba tint, int order, MaterialId material) {
     return DrawItem::sprite(texture, {-5, -5, 10, 10}, Affine2{}, tint, order, material);
 }

@@ -32,6 +32,12 @@ protected:
     int countPixels(Rgb want, int tolerance, int x0, int y0, int x1, int y1) const;
 
     static CameraView screenCamera(Rgba clear = {0, 0, 0, 1});
+    // The game's shape of frame: the scene's camera (clearing to `clear`), then an overlay camera
+    // that does not clear, drawn after the scene's endFrame (as the parental gate's is), read
+    // back. `extraCamera` adds an empty overlay camera: no pixel changes, but the frame is unlike
+    // the last. Not presented.
+    void drawGameFrame(const std::vector<DrawItem>& scene, Rgba clear, const std::vector<DrawItem>& overlay,
+                       bool extraCamera = false);
     static DrawItem fullScreenSprite(TextureId texture, Rgba tint = {}, int order = 0, MaterialId material = 0);
 
     // RenderSetup::layoutWidth/Height for the next open(): 0 x 0, every picture at its full size.

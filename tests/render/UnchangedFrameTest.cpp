@@ -17,17 +17,9 @@ protected:
         items = {fullScreenSprite(red), DrawItem::sprite(half, {-2, -2, 4, 4}, Affine2{})};
     }
 
-    // One frame like the game's: the scene's camera, then an overlay camera drawn after the
-    // scene's endFrame (as the parental gate's is). True when it was presented.
+    // One frame like the game's, presented: true when it was.
     bool frame() {
-        g().beginFrame();
-        g().renderCamera(screenCamera(clear), items);
-        g().endFrame();
-        CameraView overlay = screenCamera();
-        overlay.clear = ClearFlags::Nothing;
-        g().renderCamera(overlay, overlayItems);
-        g().endFrame();
-        readBack();
+        drawGameFrame(items, clear, overlayItems);
         return display->present();
     }
 
