@@ -412,12 +412,9 @@ std::vector<std::string> scenePictureNames(const std::string& path, const std::s
 
 std::vector<std::string> scenePictureFiles(const std::string& contentDir, const std::string& scene,
                                            const ClassRegistry& registry, std::vector<float>* drawnScales) {
-    SceneDocument document;
-    readSceneDocument(contentDir + "/scenes/" + scene + ".json", contentDir, document);
-    std::vector<std::string> files;
-    for (const std::string& picture : scenePictureNames(document, registry, drawnScales))
-        files.push_back(pictureFile(contentDir, picture));
-    return files;
+    SceneAssetFiles files = sceneAssetFiles(contentDir, scene, registry);
+    if (drawnScales) *drawnScales = std::move(files.pictureScales);
+    return std::move(files.pictures);
 }
 
 }  // namespace sp
